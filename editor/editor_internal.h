@@ -1,0 +1,55 @@
+// Routines shared by the editor's parts: the window, movement, typing and
+// wrap, blocks and help. Each works on the call bound in the context.
+#pragma once
+
+#include <string>
+
+#include "editor/editor_context.h"
+#include "services/keyboard.h"
+
+namespace quelp {
+
+// Window (window.cpp)
+void WindowSetUp(EditorContext& ed);
+void DrawWindow(EditorContext& ed);
+void Repaint(EditorContext& ed);
+void SetInsertCursorShape(EditorContext& ed);
+// Repaints the cursor's row from ViewColumn, in `colour` (255 keeps the cells' colours).
+void RepaintCurrentLine(EditorContext& ed, int colour);
+int FreeTextSpace(EditorContext& ed);
+
+// Movement (movement.cpp)
+int SentenceGap(const std::string& s);
+bool IsDelimiter(const std::string& line, int column);
+void ViewRule(EditorContext& ed);
+void ScrollIntoViewUp(EditorContext& ed);
+void ScrollIntoViewDown(EditorContext& ed);
+void ScrollIntoViewLeft(EditorContext& ed);
+void ScrollIntoViewRight(EditorContext& ed);
+// Handles a movement key; false when the scan code is not one.
+bool HandleMovementKey(EditorContext& ed, int scancode);
+
+// Line primitives (lines.cpp). InsertLine returns false when a full array
+// would have to give up a line that holds text (ErrorCode 2 is then set).
+bool InsertLine(EditorContext& ed, int n, std::string text);
+void DeleteLine(EditorContext& ed, int n);
+
+// Word wrap (wrap.cpp)
+int Fit(const std::string& text, int room);
+void WrapLine(EditorContext& ed, int w);
+void JoinFollowing(EditorContext& ed, int w);
+void ReflowAll(EditorContext& ed, int from);
+
+// Typing and line commands (typing.cpp); false when the key is not one.
+bool HandleCharacterKey(EditorContext& ed, unsigned char code);
+bool HandleEditingKey(EditorContext& ed, int scancode);
+
+// Blocks (blocks.cpp): the block step after a key is read, and the
+// highlight update at the end of the repaint.
+void BlockStep(EditorContext& ed, KeyString& key);
+void HighlightUpdate(EditorContext& ed);
+
+// Help window (help_window.cpp)
+void ShowHelp(EditorContext& ed);
+
+}  // namespace quelp

@@ -1,0 +1,36 @@
+// The editor's state record, owned by the caller and passed on every call.
+#pragma once
+
+#include <cstdint>
+
+namespace quelp {
+
+struct EditorState {
+  int16_t WindowRows = 0;
+  int16_t WindowColumns = 0;
+  int16_t WrapColumn = 0;
+  int16_t TabWidth = 0;
+  int16_t TextColour = 0;
+  int16_t Framed = 0;
+  int16_t ScreenColumn = 0;
+  int16_t ViewColumn = 0;
+  int16_t CursorColumn = 0;
+  int16_t ScreenRow = 0;
+  int16_t ViewLine = 0;
+  int16_t CursorLine = 0;
+  int16_t BlockFirstLine = 0;
+  int16_t BlockFirstColumn = 0;
+  int16_t BlockLastLine = 0;
+  int16_t BlockLastColumn = 0;
+  int16_t BlockColumnMode = 0;
+  int16_t BlockShown = 0;
+  int16_t CutRequest = 0;
+  int16_t PasteRequest = 0;
+  int16_t KeyNotHandled = 0;
+  int16_t InsertMode = 0;
+  int16_t TextChanged = 0;
+  int16_t LastLine = 0;
+  int16_t ErrorCode = 0;
+};
+
+}  // namespace quelp

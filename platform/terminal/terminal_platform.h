@@ -1,0 +1,14 @@
+// The terminal platform: the page on the user's terminal through ncursesw.
+#pragma once
+
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace quelp {
+
+// Takes over the terminal; it is put back as it was when the platform is
+// destroyed, and on every signal that ends the program.
+std::unique_ptr<Platform> MakeTerminalPlatform();
+
+}  // namespace quelp

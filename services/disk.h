@@ -1,0 +1,47 @@
+// Disk and file services on DOS drive letters. Each operation records its
+// outcome in the shared error code (Services::disk.errorCode), read with
+// DiskFailed and DiskErrorCode and turned into a message by DiskErrorText.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "services/services.h"
+
+namespace quelp {
+
+inline constexpr const char* kScratchFileName = "LIKE-WOW.MAN";
+
+int CurrentDrive(Services& sv);  // 65 = A
+// The current directory of the current drive in DOS form, such as
+// C:\HOME\ANN (the root alone is C:\).
+std::string CurrentDirectory(Services& sv);
+int DriveValid(Services& sv, const std::string& drive);
+int DriveReady(Services& sv, const std::string& drive);
+int DriveWritable(Services& sv, const std::string& drive);
+int32_t DiskFree(Services& sv, const std::string& drive);
+int PathValid(const std::string& path);
+int FileExists(Services& sv, const std::string& name);
+void FileCreate(Services& sv, const std::string& name);
+void FileOpen(Services& sv, const std::string& name, int& handle);
+std::string FileReadLine(Services& sv, int handle, std::string& buffer);
+void FileWrite(Services& sv, int handle, const std::string& text);
+int32_t FileSize(Services& sv, int handle);
+void FileClose(Services& sv, int handle);
+void FileDelete(Services& sv, const std::string& name);
+
+// Saving never destroys the old file: the replacement is written to a new
+// file beside the target and moved over it only when complete. Begin
+// reports what FileCreate would (87 for a read-only target, 76 for a
+// missing directory, ...); Commit flushes, keeps the target's permission
+// bits, writes through a symbolic link and renames; Abandon removes the
+// new file and leaves the old one as it was.
+void FileReplaceBegin(Services& sv, const std::string& name, int& handle);
+void FileReplaceCommit(Services& sv, int handle);
+void FileReplaceAbandon(Services& sv, int handle);
+
+int DiskFailed(Services& sv);
+int DiskErrorCode(Services& sv);
+std::string DiskErrorText(int code);
+
+}  // namespace quelp

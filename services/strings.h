@@ -1,0 +1,39 @@
+// String, line-array and text-block operations. Blanks are spaces and NULs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quelp {
+
+// An array of line strings indexed from 1; element 0 is unused, and the
+// upper bound is size() - 1.
+using LineArray = std::vector<std::string>;
+inline int UpperBound(const LineArray& lines) { return static_cast<int>(lines.size()) - 1; }
+
+inline constexpr int kTrue = -1;
+inline constexpr int kFalse = 0;
+
+int MaxInt(int a, int b);
+int MinInt(int a, int b);
+int StrLen(const std::string& s);
+int IsBlank(const std::string& s);
+std::string TrimBlanks(const std::string& s);
+int LeadingBlanks(const std::string& s);
+int FirstCharCode(const std::string& s);
+std::string IntToStr(int n);
+int FindLast(int start, const std::string& text, const std::string& pattern);
+// Element pointers name a place in a line array: `first` is element k.
+int LastNonEmpty(const std::string* elementN, int n);
+void RotateLinesUp(std::string* element0, int n);
+void InsertLineRotate(std::string* element0, std::string& s, int n);
+void PackColumns(const std::string* first, int count, int startcol, int width,
+                 std::vector<char>& records);
+void GetRecord(std::string& dest, int k, const std::vector<char>& records);
+int32_t LinesTextSize(const std::string* first, int n);
+void LinesToBuffer(const std::string* first, std::vector<char>& block, int n);
+int BufferLineLength(const std::vector<char>& block, int limit, int k);
+void BufferGetLine(std::string& dest, const std::vector<char>& block, int k);
+
+}  // namespace quelp

@@ -1,0 +1,228 @@
+#include "services/video.h"
+
+#include <algorithm>
+
+namespace quelp {
+
+namespace {
+
+constexpr int kKeepColour = 255;
+
+bool KeepsColour(int colour) { return (colour & 0xFF) == kKeepColour; }
+
+// Writes `text` from cell index `start` onwards, row after row, clipped to the page.
+void WriteCells(Services& sv, const char* text, size_t n, int start, int colour) {
+  auto& cells = sv.platform.page.cells;
+  const int total = static_cast<int>(cells.size());
+  for (size_t i = 0; i < n; ++i) {
+    int index = start + static_cast<int>(i);
+    if (index < 0) continue;
+    if (index >= total) break;
+    cells[index].ch = static_cast<uint8_t>(text[i]);
+    if (!KeepsColour(colour)) cells[index].attr = static_cast<uint8_t>(colour);
+  }
+}
+
+int CellIndex(int row, int col) { return (row - 1) * kScreenCols + (col - 1); }
+
+struct Clipped {
+  int row1, col1, row2, col2;
+  bool empty() const { return row1 > row2 || col1 > col2; }
+};
+
+Clipped Clip(int row1, int col1, int row2, int col2) {
+  return {std::max(row1, 1), std::max(col1, 1), std::min(row2, kScreenRows),
+          std::min(col2, kScreenCols)};
+}
+
+}  // namespace
+
+int DisplayType(Services& sv) {
+  if (sv.displayType == 0) sv.displayType = sv.platform.colourDisplay() ? 7 : 6;
+  return sv.displayType;
+}
+
+void GetVideoState(Services& sv, int& mode, int& page, int& pagebytes, int& rows, int& cols) {
+  mode = DisplayType(sv) == 6 ? 7 : 3;
+  page = 0;
+  pagebytes = kScreenRows * kScreenCols * 2;
+  rows = kScreenRows;
+  cols = kScreenCols;
+}
+
+int MakeAttr(int fg, int bg) { return (fg & 15) + ((fg & 16) ? 128 : 0) + 16 * (bg & 7); }
+
+void SplitAttr(int attr, int& fg, int& bg) {
+  fg = (attr & 15) + ((attr & 128) ? 16 : 0);
+  bg = (attr & 112) / 16;
+}
+
+void PrintAt(Services& sv, const std::string& text, int row, int col, int colour) {
+  DisplayType(sv);
+  WriteCells(sv, text.data(), text.size(), CellIndex(row, col), colour);
+}
+
+void PrintAtCursor(Services& sv, const std::string& text, int colour) {
+  PrintAt(sv, text, sv.platform.cursor.row, sv.platform.cursor.col, colour);
+}
+
+namespace {
+
+// Row k of a text window: characters startcol .. startcol + width - 1, blank-padded.
+void WriteWindowRow(Services& sv, const char* data, size_t length, int row, int col, int startcol,
+                    int width, int colour) {
+  if (width <= 0) return;
+  std::string shown(static_cast<size_t>(width), ' ');
+  size_t from = static_cast<size_t>(std::max(startcol, 1) - 1);
+  for (size_t i = 0; i < shown.size() && from + i < length; ++i) shown[i] = data[from + i];
+  WriteCells(sv, shown.data(), shown.size(), CellIndex(row, col), colour);
+}
+
+}  // namespace
+
+void PrintTextBlock(Services& sv, const std::string* first, int count, int startcol, int width,
+                    int colour) {
+  DisplayType(sv);
+  const auto& cur = sv.platform.cursor;
+  for (int k = 0; k < count; ++k) {
+    const std::string& line = first[k];
+    WriteWindowRow(sv, line.data(), line.size(), cur.row + k, cur.col, startcol, width, colour);
+  }
+}
+
+void PrintBufferBlock(Services& sv, const char* buffer, int stride, int count, int startcol,
+                      int width, int colour) {
+  DisplayType(sv);
+  const auto& cur = sv.platform.cursor;
+  for (int k = 0; k < count; ++k) {
+    WriteWindowRow(sv, buffer + static_cast<size_t>(k) * stride, static_cast<size_t>(stride),
+                   cur.row + k, cur.col, startcol, width, colour);
+  }
+}
+
+void DrawBox(Services& sv, int row1, int col1, int row2, int col2, int style, int colour) {
+  struct Frame {
+    char h, v, tl, tr, bl, br;
+  };
+  static constexpr Frame kStyles[] = {
+      {'\xC4', '\xB3', '\xDA', '\xBF', '\xC0', '\xD9'},
+      {'\xCD', '\xBA', '\xC9', '\xBB', '\xC8', '\xBC'},
+      {'\xCD', '\xB3', '\xD5', '\xB8', '\xD4', '\xBE'},
+      {'\xC4', '\xBA', '\xD6', '\xB7', '\xD3', '\xBD'},
+  };
+  Frame f;
+  if (style >= 1 && style <= 4) {
+    f = kStyles[style - 1];
+  } else {
+    char c = static_cast<char>(style & 0xFF);
+    f = {c, c, c, c, c, c};
+  }
+  auto put = [&](int row, int col, char c) {
+    if (row < 1 || row > kScreenRows || col < 1 || col > kScreenCols) return;
+    PrintAt(sv, std::string(1, c), row, col, colour);
+  };
+  auto across = [&](int row, char left, char right) {
+    put(row, col1, left);
+    for (int c = col1 + 1; c < col2; ++c) put(row, c, f.h);
+    put(row, col2, right);
+  };
+  across(row1, f.tl, f.tr);
+  for (int r = row1 + 1; r < row2; ++r) {
+    put(r, col1, f.v);
+    put(r, col2, f.v);
+  }
+  across(row2, f.bl, f.br);
+}
+
+void ColorRect(Services& sv, int row1, int col1, int row2, int col2, int colour) {
+  DisplayType(sv);
+  Clipped c = Clip(row1, col1, row2, col2);
+  for (int r = c.row1; r <= c.row2; ++r)
+    for (int col = c.col1; col <= c.col2; ++col)
+      sv.platform.page.at(r, col).attr = static_cast<uint8_t>(colour);
+}
+
+int RectCells(int row1, int col1, int row2, int col2) {
+  int rows = (row2 - row1 + 1) & 0xFF;
+  int cols = (col2 - col1 + 1) & 0xFF;
+  return (rows * cols) & 0xFFFF;
+}
+
+void SaveRect(Services& sv, int row1, int col1, int row2, int col2, CellBuffer& buffer) {
+  buffer.assign(static_cast<size_t>(std::max(0, (row2 - row1 + 1) * (col2 - col1 + 1))), Cell{});
+  size_t i = 0;
+  for (int r = row1; r <= row2; ++r)
+    for (int c = col1; c <= col2; ++c, ++i)
+      if (r >= 1 && r <= kScreenRows && c >= 1 && c <= kScreenCols)
+        buffer[i] = sv.platform.page.at(r, c);
+}
+
+void RestoreRect(Services& sv, int row1, int col1, int row2, int col2, const CellBuffer& buffer) {
+  RestoreRectFrom(sv, row1, col1, row2, col2, col2 - col1 + 1, buffer, 0);
+}
+
+void RestoreRectFrom(Services& sv, int row1, int col1, int row2, int col2, int stride,
+                     const CellBuffer& image, int position) {
+  for (int r = row1; r <= row2; ++r) {
+    for (int c = col1; c <= col2; ++c) {
+      long index = position + static_cast<long>(r - row1) * stride + (c - col1);
+      if (r < 1 || r > kScreenRows || c < 1 || c > kScreenCols) continue;
+      if (index < 0 || index >= static_cast<long>(image.size())) continue;
+      sv.platform.page.at(r, c) = image[static_cast<size_t>(index)];
+    }
+  }
+}
+
+void ScrollRectUp(Services& sv, int row1, int col1, int row2, int col2, int lines, int) {
+  Clipped c = Clip(row1, col1, row2, col2);
+  if (lines <= 0 || c.empty()) return;
+  auto& page = sv.platform.page;
+  for (int r = c.row1; r <= c.row2; ++r)
+    for (int col = c.col1; col <= c.col2; ++col) {
+      if (r + lines <= c.row2)
+        page.at(r, col) = page.at(r + lines, col);
+      else
+        page.at(r, col).ch = ' ';
+    }
+}
+
+void ScrollRectDown(Services& sv, int row1, int col1, int row2, int col2, int lines, int) {
+  Clipped c = Clip(row1, col1, row2, col2);
+  if (lines <= 0 || c.empty()) return;
+  auto& page = sv.platform.page;
+  for (int r = c.row2; r >= c.row1; --r)
+    for (int col = c.col1; col <= c.col2; ++col) {
+      if (r - lines >= c.row1)
+        page.at(r, col) = page.at(r - lines, col);
+      else
+        page.at(r, col).ch = ' ';
+    }
+}
+
+void ScrollRectLeft(Services& sv, int row1, int col1, int row2, int col2, int cols, int) {
+  Clipped c = Clip(row1, col1, row2, col2);
+  if (cols <= 0 || c.empty()) return;
+  auto& page = sv.platform.page;
+  for (int r = c.row1; r <= c.row2; ++r)
+    for (int col = c.col1; col <= c.col2; ++col) {
+      if (col + cols <= c.col2)
+        page.at(r, col) = page.at(r, col + cols);
+      else
+        page.at(r, col).ch = ' ';
+    }
+}
+
+void ScrollRectRight(Services& sv, int row1, int col1, int row2, int col2, int cols, int) {
+  Clipped c = Clip(row1, col1, row2, col2);
+  if (cols <= 0 || c.empty()) return;
+  auto& page = sv.platform.page;
+  for (int r = c.row1; r <= c.row2; ++r)
+    for (int col = c.col2; col >= c.col1; --col) {
+      if (col - cols >= c.col1)
+        page.at(r, col) = page.at(r, col - cols);
+      else
+        page.at(r, col).ch = ' ';
+    }
+}
+
+}  // namespace quelp

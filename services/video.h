@@ -1,0 +1,49 @@
+// Direct screen output: text, text windows, frames, colour rectangles,
+// saved rectangles and scrolling, straight into the page. None of these
+// moves the cursor. Rows and columns are 1-based. In the text-writing
+// operations colour 255 (or -1) keeps each cell's attribute.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "services/services.h"
+
+namespace quelp {
+
+// Display type codes: 7 colour (VGA with a colour display), 6 monochrome.
+int DisplayType(Services& sv);
+void GetVideoState(Services& sv, int& mode, int& page, int& pagebytes, int& rows, int& cols);
+
+int MakeAttr(int fg, int bg);
+void SplitAttr(int attr, int& fg, int& bg);
+
+void PrintAt(Services& sv, const std::string& text, int row, int col, int colour);
+void PrintAtCursor(Services& sv, const std::string& text, int colour);
+// `count` rows of a text window at the cursor: characters startcol ..
+// startcol + width - 1 of each line, blank-padded.
+void PrintTextBlock(Services& sv, const std::string* first, int count, int startcol, int width,
+                    int colour);
+// The same from fixed-length records of `stride` bytes.
+void PrintBufferBlock(Services& sv, const char* buffer, int stride, int count, int startcol,
+                      int width, int colour);
+void DrawBox(Services& sv, int row1, int col1, int row2, int col2, int style, int colour);
+void ColorRect(Services& sv, int row1, int col1, int row2, int col2, int colour);
+
+using CellBuffer = std::vector<Cell>;
+int RectCells(int row1, int col1, int row2, int col2);
+void SaveRect(Services& sv, int row1, int col1, int row2, int col2, CellBuffer& buffer);
+void RestoreRect(Services& sv, int row1, int col1, int row2, int col2, const CellBuffer& buffer);
+// Copies into the rectangle from a larger image whose rows are `stride`
+// cells long; `position` is the image index of the cell for (row1, col1).
+void RestoreRectFrom(Services& sv, int row1, int col1, int row2, int col2, int stride,
+                     const CellBuffer& image, int position);
+
+void ScrollRectUp(Services& sv, int row1, int col1, int row2, int col2, int lines, int page = -1);
+void ScrollRectDown(Services& sv, int row1, int col1, int row2, int col2, int lines, int page = -1);
+void ScrollRectLeft(Services& sv, int row1, int col1, int row2, int col2, int cols, int page = -1);
+void ScrollRectRight(Services& sv, int row1, int col1, int row2, int col2, int cols, int page = -1);
+
+}  // namespace quelp
