@@ -1,0 +1,42 @@
+// The workflow's one context: the values that live for the whole run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "editor/editor.h"
+#include "services/keyboard.h"
+#include "services/services.h"
+#include "services/strings.h"
+
+namespace quelp {
+
+struct AppContext {
+  explicit AppContext(Services& s) : sv(s), ed(s) {}
+  Services& sv;
+  EditorContext ed;
+
+  // Colour roles, chosen at start-up from the display type.
+  int AccentColour = 7;
+  int NormalColour = 7;
+  int TitleColour = 7;
+  int HighlightColour = 15;
+  int MenuColour = 7;
+  int StripColour = 0x70;  // the line-number strip's attribute
+  int ColourDisplay = kFalse;
+  int InputAttribute = 15;
+
+  int PrinterCount = -1;  // -1 until the printers are first needed
+  std::string StartDirectory;
+  std::string PathEntry;
+
+  LineArray DescriptionLines;
+  std::string FilePath;
+  int FileLoaded = kFalse;
+  int FileSaved = kFalse;
+  KeyString EditorKey;
+  int16_t EditorAction = 1;
+  EditorState editorState;
+};
+
+}  // namespace quelp

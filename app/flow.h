@@ -1,0 +1,52 @@
+// The screens of the workflow and the routines they share.
+#pragma once
+
+#include <string>
+
+#include "app/app_context.h"
+
+namespace quelp {
+
+// Where the flow goes next.
+enum class Screen { MainMenu, PathEntry, Editing, Checks, SavePrintMenu, Exit };
+
+// Start-up and main screen (startup.cpp)
+void StartUp(AppContext& app);
+
+// Prompt primitives (prompts.cpp)
+void ShowStatusLine(AppContext& app, const std::string& text);
+void ClearMessageRows(AppContext& app, int first, int last);
+void ClearMenuRows(AppContext& app, int first, int last);
+KeyString GetChoice(AppContext& app, int row, int col, const std::string& allowed);
+// GetChoice asked again while the answer is Enter or (unless upAnswers) the Up arrow.
+KeyString ChoiceLoop(AppContext& app, int row, int col, const std::string& allowed,
+                     bool upAnswers = false);
+// Writes text at (row, col) in the current colour role given.
+void Say(AppContext& app, const std::string& text, int row, int col, int colour);
+
+// Main menu and editing step (flow.cpp)
+Screen MainMenu(AppContext& app);
+Screen EditingStep(AppContext& app);
+
+// Drive/directory entry and loading (load.cpp)
+Screen DriveDirectoryEntry(AppContext& app);
+
+// Validation and the abort/retry prompt (validate.cpp)
+void ValidatePath(AppContext& app, std::string& name, int readCheck, int& result);
+void AskAbortRetry(AppContext& app, const std::string& message, int& result);
+
+// Checks after editing (checks.cpp)
+Screen RunChecks(AppContext& app);
+
+// Save (save.cpp): result 0 written, 2 cancelled or aborted.
+void SaveDescription(AppContext& app, const LineArray& text, const std::string& filePath,
+                     int fileLoaded, int& result);
+
+// Print (print.cpp)
+void PrintDescription(AppContext& app, const std::string& fileName);
+int CheckPrinter(AppContext& app, int printer);
+
+// Save/Print menu and exit confirmation (save_print_menu.cpp)
+Screen SavePrintMenu(AppContext& app);
+
+}  // namespace quelp

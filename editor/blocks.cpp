@@ -1,0 +1,8 @@
+#include "editor/editor_internal.h"
+
+namespace quelp {
+
+void BlockStep(EditorContext&, KeyString&) {}
+void HighlightUpdate(EditorContext&) {}
+
+}  // namespace quelp

@@ -1,0 +1,7 @@
+#include "editor/editor_internal.h"
+
+namespace quelp {
+
+void ShowHelp(EditorContext&) {}
+
+}  // namespace quelp
