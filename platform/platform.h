@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,12 @@ class Platform {
 
   // Shows the page now (the terminal sends only the cells that changed).
   virtual void present() = 0;
+
+  // Set by the program: writes what would be lost if it ended now and
+  // returns the name of the file written ("" when there was nothing to
+  // lose). The terminal platform calls it when the terminal goes away or a
+  // termination signal arrives, before it restores the terminal and ends.
+  std::function<std::string()> emergencySave;
 };
 
 }  // namespace quelp
