@@ -103,7 +103,7 @@ Screen DriveDirectoryEntry(AppContext& app) {
   OfferDirectory(app);
   ClearMessageRows(app, 2, 4);
   ShowStatusLine(app, "<esc> = Exit path function ");
-  Say(app, std::string("Enter the ") + kDizName + " drive/directory:", 2, 5, app.NormalColour);
+  SayCurrent(app, std::string("Enter the ") + kDizName + " drive/directory:", 2, 5);
 
   SetCursorPos(sv, 3, 10);
   int exitcode = 0;
@@ -117,7 +117,7 @@ Screen DriveDirectoryEntry(AppContext& app) {
 
   ClearMessageRows(app, 2, 4);
   app.FilePath = app.PathEntry;
-  Say(app, "Working on " + app.FilePath + ".", 2, 5, app.NormalColour);
+  SayCurrent(app, "Working on " + app.FilePath + ".", 2, 5);
   app.FileLoaded = kFalse;
   return LoadDescription(app);
 }

@@ -34,10 +34,11 @@ KeyString WaitKey(Services& sv) {
 bool NoPrinterWarning(AppContext& app) {
   ClearMessageRows(app, 2, 4);
   Beep(app.sv);
-  Say(app, "Equipment check shows you have no ", 2, 5, app.NormalColour);
-  Say(app, "printer.  Press <esc> to abort; press", 3, 5, app.NormalColour);
-  Say(app, "any other key to proceed.", 4, 5, app.NormalColour);
+  SayCurrent(app, "Equipment check shows you have no ", 2, 5);
+  SayCurrent(app, "printer.  Press <esc> to abort; press", 3, 5);
+  SayCurrent(app, "any other key to proceed.", 4, 5);
   Say(app, "<esc>", 3, 21, app.HighlightColour);
+  SetColours(app, app.NormalColour, 0);
   if (WaitKey(app.sv) == kEscapeKey) {
     ClearMessageRows(app, 2, 4);
     return false;
@@ -49,12 +50,13 @@ bool NoPrinterWarning(AppContext& app) {
 bool AskPlacement(AppContext& app, Placement& placement) {
   placement = Placement{};
   ClearMessageRows(app, 2, 4);
-  Say(app, "Print Placement", 2, 20, app.NormalColour);
-  Say(app, "1 Normal      2 Top Center     3 Dead Center", 3, 5, app.NormalColour);
-  Say(app, "Choice:", 4, 23, app.NormalColour);
+  SayCurrent(app, "Print Placement", 2, 20);
+  SayCurrent(app, "1 Normal      2 Top Center     3 Dead Center", 3, 5);
+  SayCurrent(app, "Choice:", 4, 23);
   Say(app, "1 N", 3, 5, app.HighlightColour);
   Say(app, "2 T", 3, 19, app.HighlightColour);
   Say(app, "3 D", 3, 36, app.HighlightColour);
+  SetColours(app, app.NormalColour, 0);
   const KeyString choice = ChoiceLoop(app, 4, 32, "123NTD");
   if (choice == kEscapeKey) {
     ClearMessageRows(app, 2, 4);
@@ -72,11 +74,12 @@ enum class Confirm { Print, Back, Abort };
 
 Confirm AskConfirmation(AppContext& app, const std::string& fileName) {
   ClearMessageRows(app, 2, 4);
-  Say(app, "Be sure your printer is on.  Press <enter> to", 2, 5, app.NormalColour);
-  Say(app, "print " + fileName + ".", 3, 5, app.NormalColour);
-  Say(app, "Press <esc> abort the print function.", 4, 5, app.NormalColour);
+  SayCurrent(app, "Be sure your printer is on.  Press <enter> to", 2, 5);
+  SayCurrent(app, "print " + fileName + ".", 3, 5);
+  SayCurrent(app, "Press <esc> abort the print function.", 4, 5);
   Say(app, "<enter>", 2, 40, app.HighlightColour);
   Say(app, "<esc>", 4, 11, app.HighlightColour);
+  SetColours(app, app.NormalColour, 0);
   for (;;) {
     const KeyString key = WaitKey(app.sv);
     if (key == kUpKey || key == kEscapeKey) {
@@ -132,7 +135,7 @@ void PrintDescription(AppContext& app, const std::string& fileName) {
   }
 
   ClearMessageRows(app, 2, 4);
-  Say(app, "Printing " + fileName + ".", 2, 5, app.NormalColour);
+  SayCurrent(app, "Printing " + fileName + ".", 2, 5);
   while (!CheckPrinter(app, kPrinter)) {
     int result = 0;
     AskAbortRetry(app, kNotReady, result);

@@ -36,16 +36,9 @@ int LastTextLine(const LineArray& text) {
 }
 
 Step AskOverwrite(AppContext& app, const std::string& name) {
-  ClearMessageRows(app, 2, 4);
-  Beep(app.sv);
-  ShowStatusLine(app, "<esc> = Cancel ");
-  Say(app, name + " already exists.", 2, 5, app.NormalColour);
-  Say(app, "1  Overwrite    2  Reenter path    3  Cancel", 3, 5, app.NormalColour);
-  Say(app, "Choice:  ", 4, 22, app.NormalColour);
-  Say(app, "1  O", 3, 5, app.HighlightColour);
-  Say(app, "2  R", 3, 21, app.HighlightColour);
-  Say(app, "3  C", 3, 40, app.HighlightColour);
-  const KeyString choice = ChoiceLoop(app, 4, 31, "123ORC");
+  const KeyString choice =
+      ChoicePrompt(app, true, "<esc> = Cancel ", name + " already exists.",
+                   "1  Overwrite    2  Reenter path    3  Cancel", {5, 21, 40}, "123ORC");
   ClearMessageRows(app, 2, 4);
   if (choice == "1" || choice == "O") return Step::Write;
   if (choice == "2" || choice == "R") return Step::Reenter;
@@ -66,7 +59,7 @@ int WriteDescription(AppContext& app, const LineArray& text, int last, const std
     return code;
   }
   ClearMessageRows(app, 2, 2);
-  Say(app, "Saving " + name + ".", 2, 5, app.NormalColour);
+  SayCurrent(app, "Saving " + name + ".", 2, 5);
   for (int i = 1; i <= last; ++i) {
     std::string line = text[i].substr(0, kLineWidth);
     if (IsBlank(line)) line.clear();
@@ -98,9 +91,9 @@ void SaveDescription(AppContext& app, const LineArray& text, const std::string& 
 
   for (;;) {
     ClearMessageRows(app, 2, 4);
-    Say(app, "Working on " + working + ".", 2, 5, app.NormalColour);
+    SayCurrent(app, "Working on " + working + ".", 2, 5);
     ShowStatusLine(app, "<esc> = Exit save");
-    Say(app, "Save as:  ", 3, 5, app.NormalColour);
+    SayCurrent(app, "Save as:  ", 3, 5);
     SetCursorPos(sv, 3, 15);
     int exitcode = 0;
     TEXTIN(sv, name, kFieldLength, kFalse, kFalse, exitcode, app.InputAttribute);

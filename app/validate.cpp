@@ -59,10 +59,11 @@ void AskAbortRetry(AppContext& app, const std::string& message, int& result) {
   Beep(sv);
   ShowStatusLine(app, "<esc> = Abort" + std::string(10, ' ') + "<enter> = Retry ");
   ClearMessageRows(app, 3, 4);
-  Say(app, message, 3, 5, app.NormalColour);
-  Say(app, "Press <esc> to abort; press <enter> to retry.", 4, 5, app.NormalColour);
+  SayCurrent(app, message, 3, 5);
+  SayCurrent(app, "Press <esc> to abort; press <enter> to retry.", 4, 5);
   Say(app, "<esc>", 4, 11, app.HighlightColour);
   Say(app, "<enter>", 4, 33, app.HighlightColour);
+  SetColours(app, app.NormalColour, 0);
 
   KeyString key;
   do {
