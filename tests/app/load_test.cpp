@@ -1,11 +1,14 @@
 // The drive/directory entry of Load and the reading of FILE_ID.DIZ files.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/flow.h"
 #include "app/load_save_fixture.h"
+#include "platform/host_fs.h"
 
 namespace quelp::testing {
 namespace {
@@ -180,6 +183,37 @@ TEST_F(LoadTest, FailuresAreShownWithTheAbortRetryPrompt) {
       EXPECT_EQ(MessageRow(4), "");
     }
   }
+}
+
+TEST_F(LoadTest, AReadErrorIsReported) {
+  auto faulty = std::make_unique<FaultyFs>(MakePosixFs());
+  FaultyFs* fs = faulty.get();
+  platform.hostFs = std::move(faulty);
+  WriteBytes(root / "FILE_ID.DIZ", "one\r\ntwo\r\n");
+  fs->failCall("read", 1, EIO);
+  app.PathEntry = "D:";
+  Enter();
+  EXPECT_THROW(DriveDirectoryEntry(app), ScriptEnd);
+  EXPECT_EQ(MessageRow(2), "   Working on D:\\FILE_ID.DIZ.");
+  EXPECT_EQ(MessageRow(3), "   Device I/O error.");
+}
+
+TEST_F(LoadTest, RetryAfterTheDriveBecomesReadable) {
+  Drive& drive = AddDrive(platform.driveTable, 'A', root.string());
+  drive.ready = false;
+  WriteBytes(root / "FILE_ID.DIZ", "on the floppy\r\n");
+  TypeField("a:");
+  EXPECT_THROW(DriveDirectoryEntry(app), ScriptEnd);
+  EXPECT_EQ(MessageRow(3), "   Unable to read A: drive.");
+  TypeField("a:");
+  Enter();  // Retry
+  EXPECT_EQ(DriveDirectoryEntry(app), Screen::PathEntry);
+  EXPECT_EQ(app.PathEntry, "a:");
+  drive.ready = true;
+  Enter();
+  EXPECT_EQ(DriveDirectoryEntry(app), Screen::Editing);
+  EXPECT_EQ(app.FilePath, "A:\\FILE_ID.DIZ");
+  EXPECT_EQ(app.DescriptionLines[1], "on the floppy");
 }
 
 TEST_F(LoadTest, ARetriedLoadNeverMixesTwoFiles) {

@@ -2,11 +2,14 @@
 // and the failures.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/flow.h"
 #include "app/load_save_fixture.h"
+#include "platform/host_fs.h"
 #include "services/video.h"
 
 namespace quelp::testing {
@@ -207,6 +210,65 @@ TEST_F(SaveTest, FailuresAreShownWithTheAbortRetryPrompt) {
   }
   EXPECT_EQ(ReadBytes(root / "RO" / "FILE_ID.DIZ"), "read only\r\n");
   EXPECT_FALSE(std::filesystem::exists(root / "FILE_ID.DIZ"));
+}
+
+TEST_F(SaveTest, AFailedWriteLeavesTheOldFileAsItWas) {
+  struct Case {
+    const char* call;
+    int nth;
+    int error;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"write", 1, ENOSPC, "Disk is full."},   {"write", 2, ENOSPC, "Disk is full."},
+      {"write", 2, EIO, "Device I/O error."},  {"fsync", 1, ENOSPC, "Disk is full."},
+      {"rename", 1, EIO, "Device I/O error."}, {"createExclusive", 1, ENOSPC, "Disk is full."},
+  };
+  auto faulty = std::make_unique<FaultyFs>(MakePosixFs());
+  FaultyFs* fs = faulty.get();
+  platform.hostFs = std::move(faulty);
+  const std::string old = "old line 1\r\nold line 2\r\n";
+  SetText({"new 1", "new 2", "new 3"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.call) + " " + std::to_string(c.nth) + " " + c.message);
+    WriteBytes(root / "FILE_ID.DIZ", old);
+    fs->clearFaults();
+    fs->failCall(c.call, c.nth, c.error);
+    Enter();
+    EXPECT_THROW(Save("D:\\FILE_ID.DIZ", kTrue), ScriptEnd);
+    EXPECT_EQ(MessageRow(2), "   Saving D:\\FILE_ID.DIZ.");
+    EXPECT_EQ(MessageRow(3), "   " + c.message);
+    EXPECT_EQ(Saved(), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root),
+                            std::filesystem::directory_iterator()),
+              1);
+
+    // Abort: not saved, the old file as it was. Retry: saved in full.
+    fs->clearFaults();
+    fs->failCall(c.call, c.nth, c.error);
+    Enter();
+    Escape();
+    EXPECT_EQ(Save("D:\\FILE_ID.DIZ", kTrue), 2);
+    EXPECT_EQ(Saved(), old);
+    fs->clearFaults();
+    fs->failCall(c.call, c.nth, c.error);
+    Enter();
+    Enter();  // Retry
+    Enter();  // the Save-as field again
+    EXPECT_EQ(Save("D:\\FILE_ID.DIZ", kTrue), 0);
+    EXPECT_EQ(Saved(), "new 1\r\nnew 2\r\nnew 3\r\n");
+  }
+}
+
+TEST_F(SaveTest, TheSavedFileKeepsItsPermissions) {
+  WriteBytes(root / "FILE_ID.DIZ", "old\r\n");
+  chmod((root / "FILE_ID.DIZ").c_str(), 0640);
+  SetText({"new"});
+  Enter();
+  EXPECT_EQ(Save("D:\\FILE_ID.DIZ", kTrue), 0);
+  struct stat st {};
+  ASSERT_EQ(stat((root / "FILE_ID.DIZ").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 TEST_F(SaveTest, ALongProposedNameIsUsedUnchanged) {

@@ -59,6 +59,55 @@ TEST_F(ValidateTest, NamesAreCompletedAndChecked) {
   }
 }
 
+TEST_F(ValidateTest, DrivesAreTestedForReadingOrWriting) {
+  const std::string dir = root.string();
+  AddDrive(platform.driveTable, 'E', dir).ready = false;
+  AddDrive(platform.driveTable, 'F', dir).writeProtected = true;
+  AddDrive(platform.driveTable, 'G', dir).freeBytes = 1000;
+  AddDrive(platform.driveTable, 'H', dir).freeBytes = 2048;
+  std::filesystem::create_directory(root / "OLD");
+  WriteBytes(root / "OLD" / "FILE_ID.DIZ", "old\r\n");
+  const std::vector<PathCase> cases = {
+      {"e:\\", kTrue, "", "Unable to read E: drive."},
+      {"e:\\", kFalse, "", "Unable to write to E: drive."},
+      {"f:\\", kTrue, "F:\\FILE_ID.DIZ", ""},
+      {"f:\\", kFalse, "", "Unable to write to F: drive."},
+      {"g:\\", kTrue, "G:\\FILE_ID.DIZ", ""},
+      {"g:\\", kFalse, "", "Inadequate space on G: drive."},
+      {"g:\\old", kFalse, "G:\\OLD\\FILE_ID.DIZ", ""},  // an existing file is replaced
+      {"h:\\", kFalse, "H:\\FILE_ID.DIZ", ""},
+      {"e:\\a b", kTrue, "", "Unable to read E: drive."},  // the drive is checked first
+      {"g:\\a b", kFalse, "", "Inadequate space on G: drive."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed + (c.readCheck ? " read" : " write"));
+    std::string name = c.typed;
+    int result = 0;
+    if (c.message.empty()) {
+      ValidatePath(app, name, c.readCheck, result);
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(name, c.name);
+      continue;
+    }
+    EXPECT_THROW(ValidatePath(app, name, c.readCheck, result), ScriptEnd);
+    EXPECT_EQ(MessageRow(3), "   " + c.message);
+    platform.pushKey(kEscapeKey);
+    ValidatePath(app, name, c.readCheck, result);
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(name, c.typed);
+  }
+  EXPECT_FALSE(std::filesystem::exists(root / "LIKE-WOW.MAN"));
+}
+
+TEST_F(ValidateTest, TheWriteTestKeepsAScratchFileThatWasThere) {
+  WriteBytes(root / "LIKE-WOW.MAN", "mine");
+  std::string name = "d:\\";
+  int result = 0;
+  ValidatePath(app, name, kFalse, result);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ReadBytes(root / "LIKE-WOW.MAN"), "mine");
+}
+
 TEST_F(ValidateTest, TheAbortRetryPrompt) {
   SayCurrent(app, "Working on D:\\FILE_ID.DIZ.", 2, 5);
   int result = 0;
