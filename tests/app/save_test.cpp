@@ -236,7 +236,10 @@ TEST_F(SaveTest, AFailedWriteLeavesTheOldFileAsItWas) {
     fs->failCall(c.call, c.nth, c.error);
     Enter();
     EXPECT_THROW(Save("D:\\FILE_ID.DIZ", kTrue), ScriptEnd);
-    EXPECT_EQ(MessageRow(2), "   Saving D:\\FILE_ID.DIZ.");
+    // "Saving" once the new file has been made.
+    EXPECT_EQ(MessageRow(2), std::string(c.call) == "createExclusive"
+                                 ? "   Working on D:\\FILE_ID.DIZ."
+                                 : "   Saving D:\\FILE_ID.DIZ.");
     EXPECT_EQ(MessageRow(3), "   " + c.message);
     EXPECT_EQ(Saved(), old);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root),
