@@ -9,37 +9,19 @@
 
 #include "app/flow.h"
 #include "app/load_save_fixture.h"
-#include "platform/printer_port.h"
+#include "platform/printer_scripted.h"
 #include "services/printer.h"
 #include "services/video.h"
 
 namespace quelp::testing {
 namespace {
 
-// A printer that takes every character except at the send numbers it is
-// told to refuse (counted from 0 over every character sent to it).
-class RecordingPrinter : public PrinterPort {
- public:
-  uint8_t send(uint8_t ch) override {
-    const int n = sends++;
-    timeouts.push_back(timeout);
-    if (off || refused.count(n)) return 0x08 | 0x10;  // I/O error
-    printed += static_cast<char>(ch);
-    return 0x90;
-  }
-  bool off = false;
-  std::set<int> refused;
-  int sends = 0;
-  std::string printed;  // the characters accepted, in order
-  std::vector<int> timeouts;
-};
+constexpr uint8_t kReady = 0x90;
+constexpr uint8_t kIoError = 0x18;  // selected, with an I/O error
 
 class PrintTest : public WorkflowFixture {
  protected:
-  PrintTest() {
-    auto port = std::make_unique<RecordingPrinter>();
-    printer = port.get();
-    platform.printers.push_back(std::move(port));
+  PrintTest() : printer(&AddScriptedPrinter(platform)) {
     SetText({"Quelp 1.0 - a description editor", std::string(45, ' '), "  third line"});
   }
   void Print() { PrintDescription(app, "D:\\FILE_ID.DIZ"); }
@@ -48,7 +30,18 @@ class PrintTest : public WorkflowFixture {
     const std::string& p = printer->printed;
     return p.rfind(" \b", 0) == 0 ? p.substr(2) : p;
   }
-  RecordingPrinter* printer = nullptr;
+  // Starts the printer afresh: nothing sent, every character taken except
+  // those at the send numbers in `refused` (counted from 0, the readiness
+  // test's space and backspace being sends 0 and 1).
+  void Reset(std::set<int> refused = {}, uint8_t status = kReady) {
+    printer->sent.clear();
+    printer->printed.clear();
+    printer->script.clear();
+    printer->timeoutAtSend.clear();
+    printer->status = status;
+    for (int n : refused) printer->refuseSend(static_cast<size_t>(n));
+  }
+  ScriptedPrinter* printer;
 };
 
 const std::string kFormFeed = "\f\r\n";
@@ -76,7 +69,7 @@ TEST_F(PrintTest, ThePlacementsPrintTheirExactBytes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
-    printer->printed.clear();
+    Reset();
     platform.pushKey(c.key);
     Enter();
     Print();
@@ -110,7 +103,7 @@ TEST_F(PrintTest, ThePlacementPrompt) {
   }
   EXPECT_EQ(platform.cursor.row, 4);
   EXPECT_EQ(platform.cursor.col, 32);
-  EXPECT_EQ(printer->sends, 0);
+  EXPECT_EQ(printer->sent, "");
 }
 
 TEST_F(PrintTest, TheConfirmation) {
@@ -122,7 +115,7 @@ TEST_F(PrintTest, TheConfirmation) {
   const int highlight = MakeAttr(app.HighlightColour, 0);
   for (int col = 40; col < 47; ++col) EXPECT_EQ(platform.page.at(2, col).attr, highlight);
   for (int col = 11; col < 16; ++col) EXPECT_EQ(platform.page.at(4, col).attr, highlight);
-  EXPECT_EQ(printer->sends, 0);
+  EXPECT_EQ(printer->sent, "");
 }
 
 TEST_F(PrintTest, KeysAtThePromptsBeforePrinting) {
@@ -146,13 +139,12 @@ TEST_F(PrintTest, KeysAtThePromptsBeforePrinting) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    printer->printed.clear();
-    printer->sends = 0;
+    Reset();
     for (const auto& key : c.keys) platform.pushKey(key);
     Print();
     EXPECT_TRUE(platform.scriptUsedUp());
     if (c.printout.empty())
-      EXPECT_EQ(printer->sends, 0);
+      EXPECT_EQ(printer->sent, "");
     else
       EXPECT_EQ(Printout(), c.printout);
     for (int row = 2; row <= 4; ++row) EXPECT_EQ(MessageRow(row), "");
@@ -160,7 +152,7 @@ TEST_F(PrintTest, KeysAtThePromptsBeforePrinting) {
 }
 
 TEST_F(PrintTest, APrinterThatIsNotReady) {
-  printer->off = true;
+  Reset({}, kIoError);
   platform.pushKey("1");
   Enter();
   EXPECT_THROW(Print(), ScriptEnd);
@@ -176,9 +168,7 @@ TEST_F(PrintTest, APrinterThatIsNotReady) {
   for (int row = 2; row <= 4; ++row) EXPECT_EQ(MessageRow(row), "");
 
   // Retry tests again: a printer that missed the first test prints in full.
-  printer->off = false;
-  printer->sends = 0;
-  printer->refused = {0};
+  Reset({0});
   platform.pushKey("1");
   Enter();
   Enter();  // Retry
@@ -189,20 +179,19 @@ TEST_F(PrintTest, APrinterThatIsNotReady) {
 
 TEST_F(PrintTest, CheckPrinterPutsTheTimeoutBack) {
   for (bool off : {false, true}) {
-    printer->off = off;
-    printer->timeouts.clear();
+    Reset({}, off ? kIoError : kReady);
     SetPrinterTimeout(sv, 1, 9);
     EXPECT_EQ(CheckPrinter(app, 1), off ? kFalse : kTrue);
     EXPECT_EQ(PrinterTimeout(sv, 1), 9);
-    ASSERT_FALSE(printer->timeouts.empty());
-    for (int t : printer->timeouts) EXPECT_EQ(t, 1);
+    ASSERT_FALSE(printer->timeoutAtSend.empty());
+    for (int t : printer->timeoutAtSend) EXPECT_EQ(t, 1);
   }
 }
 
 TEST_F(PrintTest, ARefusalInTheMiddleOfALine) {
   // The readiness test takes sends 0 and 1; the text starts at send 2. The
   // sixth character of the first line is refused twice (sends 7 and 8).
-  printer->refused = {7, 8};
+  Reset({7, 8});
   platform.pushKey("1");
   Enter();
   EXPECT_THROW(Print(), ScriptEnd);
@@ -228,9 +217,7 @@ TEST_F(PrintTest, RetryResendsExactlyWhatWasNotAccepted) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    printer->printed.clear();
-    printer->sends = 0;
-    printer->refused = c.refused;
+    Reset(c.refused);
     platform.pushKey("1");
     Enter();
     Enter();  // Retry
@@ -241,7 +228,7 @@ TEST_F(PrintTest, RetryResendsExactlyWhatWasNotAccepted) {
 }
 
 TEST_F(PrintTest, AbortInTheMiddleStopsWithoutAFormFeed) {
-  printer->refused = {7, 8};
+  Reset({7, 8});
   platform.pushKey("1");
   Enter();
   Escape();  // Abort
