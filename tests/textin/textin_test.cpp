@@ -89,6 +89,10 @@ struct EditCase {
   size_t keysLeft = 0;  // keys the field must leave unread
 };
 
+void PrintTo(const EditCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class EditTable : public ::testing::TestWithParam<EditCase> {};
 
 TEST_P(EditTable, GivesTextAndExitCode) {
@@ -274,6 +278,10 @@ struct ShapeCase {
   int cursorCol;
   int first, last;
 };
+
+void PrintTo(const ShapeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class OpenField : public ::testing::TestWithParam<ShapeCase> {};
 
