@@ -25,6 +25,9 @@ struct AppContext {
   int StripColour = 0x70;  // the line-number strip's attribute
   int ColourDisplay = kFalse;
   int InputAttribute = 15;
+  // The current colours (an attribute) in which ordinary prompts and the
+  // blanks of the message and menu areas are written.
+  int CurrentColour = 7;
 
   int PrinterCount = -1;  // -1 until the printers are first needed
   std::string StartDirectory;

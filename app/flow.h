@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/app_context.h"
 
@@ -21,8 +22,21 @@ KeyString GetChoice(AppContext& app, int row, int col, const std::string& allowe
 // GetChoice asked again while the answer is Enter or (unless upAnswers) the Up arrow.
 KeyString ChoiceLoop(AppContext& app, int row, int col, const std::string& allowed,
                      bool upAnswers = false);
-// Writes text at (row, col) in the current colour role given.
+// Writes text at (row, col) in the colour role `colour` (a foreground) on
+// black; the current colours are not changed.
 void Say(AppContext& app, const std::string& text, int row, int col, int colour);
+// Sets the current colours to foreground `fg` on background `bg`.
+void SetColours(AppContext& app, int fg, int bg);
+// Writes text at (row, col) in the current colours.
+void SayCurrent(AppContext& app, const std::string& text, int row, int col);
+// Lays out a choice prompt in the message box: blanks rows 2-4 (with the
+// beep when `warning`), shows the status line, the subject on row 2, the
+// options on row 3 with the first four characters of each option (at the
+// columns in `optionCols`) highlighted, "Choice:  " on row 4, then runs
+// the choice loop at row 4, column 31 and sets the colours back.
+KeyString ChoicePrompt(AppContext& app, bool warning, const std::string& status,
+                       const std::string& subject, const std::string& options,
+                       const std::vector<int>& optionCols, const std::string& allowed);
 
 // Main menu and editing step (flow.cpp)
 Screen MainMenu(AppContext& app);
@@ -34,6 +48,10 @@ Screen DriveDirectoryEntry(AppContext& app);
 // Validation and the abort/retry prompt (validate.cpp)
 void ValidatePath(AppContext& app, std::string& name, int readCheck, int& result);
 void AskAbortRetry(AppContext& app, const std::string& message, int& result);
+// The abort/retry message for a disk error code: its text, trimmed, and ".".
+std::string DiskErrorMessage(int code);
+// Letters a to z turned to A to Z; every other character kept.
+std::string UpperCase(const std::string& text);
 
 // Checks after editing (checks.cpp)
 Screen RunChecks(AppContext& app);

@@ -2,6 +2,8 @@
 
 namespace quelp {
 
-int RunQuelp(Platform&) { return 0; }
+int RunQuelp(Platform&) {
+  return 0;
+}
 
 }  // namespace quelp
