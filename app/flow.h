@@ -52,6 +52,10 @@ Screen DriveDirectoryEntry(AppContext& app);
 // Validation and the abort/retry prompt (validate.cpp)
 void ValidatePath(AppContext& app, std::string& name, int readCheck, int& result);
 void AskAbortRetry(AppContext& app, const std::string& message, int& result);
+// The abort/retry message for a disk error code: its text, trimmed, and ".".
+std::string DiskErrorMessage(int code);
+// Letters a to z turned to A to Z; every other character kept.
+std::string UpperCase(const std::string& text);
 
 // Checks after editing (checks.cpp)
 Screen RunChecks(AppContext& app);
