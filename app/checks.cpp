@@ -49,7 +49,7 @@ Screen DeletePrompt(AppContext& app) {
     FileDelete(app.sv, app.FilePath);
     if (!DiskFailed(app.sv)) return Screen::MainMenu;
     int result = 0;
-    AskAbortRetry(app, TrimBlanks(DiskErrorText(DiskErrorCode(app.sv))) + ".", result);
+    AskAbortRetry(app, DiskErrorMessage(DiskErrorCode(app.sv)), result);
     if (result == 2) return Screen::MainMenu;
   }
 }
@@ -69,12 +69,13 @@ bool SeparatorPrompt(AppContext& app) {
 // True when the user goes back to the editor; otherwise the excess lines
 // have been blanked.
 bool ExcessLinesPrompt(AppContext& app) {
-  const KeyString answer = ChoicePrompt(
-      app, true, "<esc> = Return to editor ", "You have more than ten lines of text.",
-      "1  Return to editor      2  Delete excess", {5, 30}, "12RD");
+  const KeyString answer =
+      ChoicePrompt(app, true, "<esc> = Return to editor ", "You have more than ten lines of text.",
+                   "1  Return to editor      2  Delete excess", {5, 30}, "12RD");
   ClearMessageRows(app, 2, 4);
   if (answer == "2" || answer == "D") {
-    for (int i = kDescriptionLines + 1; i <= kLastOverflowLine && i <= UpperBound(app.DescriptionLines); ++i)
+    for (int i = kDescriptionLines + 1;
+         i <= kLastOverflowLine && i <= UpperBound(app.DescriptionLines); ++i)
       app.DescriptionLines[i] = std::string(kLineWidth, ' ');
     return false;
   }

@@ -12,7 +12,9 @@ constexpr int kDescriptionLines = 10;
 constexpr int kOverflowLines = 5;
 constexpr int kLineWidth = 45;
 
-void PlaceEditorCursor(AppContext& app) { SetCursorPos(app.sv, 6, 16); }
+void PlaceEditorCursor(AppContext& app) {
+  SetCursorPos(app.sv, 6, 16);
+}
 
 // A fresh text: ten lines of blanks, then the empty lines that catch what
 // word wrap pushes past the tenth.
@@ -64,9 +66,12 @@ Screen EditingStep(AppContext& app) {
 Screen NextScreen(AppContext& app, Screen screen) {
   switch (screen) {
     case Screen::MainMenu:
-      return MainMenu(app);
-    case Screen::PathEntry:
-      return DriveDirectoryEntry(app);
+    case Screen::PathEntry: {
+      // A text begun or loaded is what is on disk until it is edited.
+      const Screen next = screen == Screen::MainMenu ? MainMenu(app) : DriveDirectoryEntry(app);
+      if (next == Screen::Editing) KeepAsSaved(app);
+      return next;
+    }
     case Screen::Editing:
       return EditingStep(app);
     case Screen::Checks:

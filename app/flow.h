@@ -74,5 +74,7 @@ Screen SavePrintMenu(AppContext& app);
 // Emergency save (emergency_save.cpp): writes a changed, unsaved text
 // beside the file worked on; returns the host path written or "".
 std::string EmergencySave(AppContext& app);
+// Records the text as it stands as the one on disk (after a load or save).
+void KeepAsSaved(AppContext& app);
 
 }  // namespace quelp

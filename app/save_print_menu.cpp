@@ -11,7 +11,10 @@ namespace {
 void Save(AppContext& app) {
   int result = 0;
   SaveDescription(app, app.DescriptionLines, app.FilePath, app.FileLoaded, result);
-  if (result == 0) app.FileSaved = kTrue;
+  if (result == 0) {
+    app.FileSaved = kTrue;
+    KeepAsSaved(app);
+  }
   ClearMessageRows(app, 2, 4);
 }
 
@@ -41,7 +44,8 @@ Screen SavePrintMenu(AppContext& app) {
       19, 10, app.NormalColour);
   SayCurrent(app, "Choice:  ", 21, 37);
   for (;;) {
-    ShowStatusLine(app, "<esc> = Exit Save/Print" + std::string(10, ' ') + "<\x18> = Return to editor ");
+    ShowStatusLine(app,
+                   "<esc> = Exit Save/Print" + std::string(10, ' ') + "<\x18> = Return to editor ");
     const KeyString answer = ChoiceLoop(app, 21, 46, "123SPE", true);
     if (answer == kUpKey) return Screen::Editing;
     if (answer == "1" || answer == "S") {
