@@ -1,9 +1,7 @@
 // Start-up: the colour scheme from the display type, the banner and its
 // pause, the start directory, and the main screen that stays for the run.
-#include <cctype>
-
 #include "app/flow.h"
-#include "platform/drives.h"
+#include "services/disk.h"
 #include "services/keyboard.h"
 #include "services/strings.h"
 #include "services/video.h"
@@ -89,35 +87,6 @@ void SetUpEditorState(AppContext& app) {
   app.editorState.Framed = kTrue;
 }
 
-// TEMPORARY: stands in for the disk services' CurrentDirectory until they
-// provide it. The current directory of the current drive in DOS form, from
-// the drive table: C:\HOME\ANN for /home/ann on a drive rooted at /.
-std::string StartDirectoryFromDrives(AppContext& app) {
-  const DriveTable& table = app.sv.platform.drives();
-  std::string dos = std::string(1, table.current) + ":\\";
-  auto it = table.drives.find(table.current);
-  if (it == table.drives.end()) return dos;
-  std::string root = it->second.root;
-  std::string dir = it->second.currentDir;
-  if (dir.compare(0, root.size(), root) == 0) dir.erase(0, root.size());
-  std::string part;
-  auto flush = [&]() {
-    if (part.empty()) return;
-    if (dos.back() != '\\') dos += '\\';
-    for (char& c : part) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    dos += part;
-    part.clear();
-  };
-  for (char c : dir) {
-    if (c == '/')
-      flush();
-    else
-      part += c;
-  }
-  flush();
-  return dos;
-}
-
 }  // namespace
 
 void ClearScreen(AppContext& app) {
@@ -132,7 +101,7 @@ void StartUp(AppContext& app) {
   app.PrinterCount = -1;
   SetColours(app, 7, 0);
   ShowBanner(app);
-  app.StartDirectory = StartDirectoryFromDrives(app);
+  app.StartDirectory = CurrentDirectory(app.sv);
   app.PathEntry = app.StartDirectory;
   app.InputAttribute = MakeAttr(app.HighlightColour, 0);
   ClearScreen(app);

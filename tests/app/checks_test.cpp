@@ -6,6 +6,8 @@
 #include "support/scenario.h"
 #include "support/screen_fixture.h"
 
+#include <cstdio>
+
 namespace quelp::testing {
 namespace {
 
@@ -59,6 +61,72 @@ TEST(ChecksTest, EmptyTextNotLoadedGoesToTheMainMenuSilently) {
     EXPECT_EQ(t.platform.beeps, 0);
     EXPECT_TRUE(t.MessageAreaBlank());
   }
+}
+
+// An empty text from a file that was loaded.
+struct EmptyLoaded : Checks {
+  EmptyLoaded() {
+    WriteFile(dir.file("FILE_ID.DIZ"), "old text\r\n");
+    app.FilePath = "D:\\FILE_ID.DIZ";
+    app.FileLoaded = kTrue;
+  }
+  bool FileKept() const { return FileThere(dir.file("FILE_ID.DIZ")); }
+};
+
+TEST(ChecksTest, EmptyTextFromAFileNoLongerThereGoesToThePathEntry) {
+  EmptyLoaded t;
+  std::remove(t.dir.file("FILE_ID.DIZ").c_str());
+  EXPECT_EQ(t.Run({}), Screen::PathEntry);
+  EXPECT_EQ(t.platform.beeps, 0);
+  EXPECT_TRUE(t.MessageAreaBlank());
+}
+
+TEST(ChecksTest, DeletePromptScreen) {
+  EmptyLoaded t;
+  EXPECT_EQ(t.Run({}), Screen::Exit);
+  EXPECT_TRUE(ScreenMatchesFixture(t.platform, "checks_delete_prompt"));
+  EXPECT_EQ(t.platform.beeps, 1);
+  for (int c = 28; c <= 35; ++c) EXPECT_EQ(t.Attr(4, c), 14) << c;
+  EXPECT_EQ(t.Attr(4, 38), 14);  // the choice field
+  EXPECT_EQ(t.Attr(4, 27), 7);
+  EXPECT_TRUE(t.FileKept());
+}
+
+TEST(ChecksTest, DeletePromptAnswers) {
+  struct Case {
+    KeyString key;
+    Screen next;
+    bool kept;
+  };
+  const Case cases[] = {{"y", Screen::MainMenu, false},
+                        {"Y", Screen::MainMenu, false},
+                        {"n", Screen::PathEntry, true},
+                        {kEscapeKey, Screen::PathEntry, true}};
+  for (const auto& c : cases) {
+    EmptyLoaded t;
+    EXPECT_EQ(t.Run({kEnterKey, kUpKey, "x", c.key}), c.next) << c.key;
+    EXPECT_EQ(t.FileKept(), c.kept) << c.key;
+    EXPECT_EQ(t.platform.beeps, 2) << c.key;  // the prompt's and the refused "x"
+    if (c.kept) {
+      EXPECT_TRUE(t.MessageAreaBlank()) << c.key;
+    }
+  }
+}
+
+TEST(ChecksTest, FailedDeleteIsReportedWithAbortRetry) {
+  EmptyLoaded t;
+  t.platform.driveTable.drives['D'].writeProtected = true;
+  EXPECT_EQ(t.Run({"y"}), Screen::Exit);
+  EXPECT_EQ(t.Cells(2, 5, 30), "Working on D:\\FILE_ID.DIZ.");
+  EXPECT_EQ(t.Cells(3, 5, 28), "Write protect violation.");
+  EXPECT_TRUE(t.FileKept());
+
+  // Retry tries the deletion again; Abort gives up and goes to the main menu.
+  EmptyLoaded retried;
+  retried.platform.driveTable.drives['D'].writeProtected = true;
+  EXPECT_EQ(retried.Run({"y", kEnterKey, kEscapeKey}), Screen::MainMenu);
+  EXPECT_EQ(retried.platform.beeps, 3);
+  EXPECT_TRUE(retried.FileKept());
 }
 
 TEST(ChecksTest, SeparatorIsAHyphenInLineOneOrTwo) {

@@ -35,8 +35,8 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path, ec);
 }
 
-void AddDrive(HeadlessPlatform& platform, char letter, const std::string& hostDir) {
-  platform.driveTable.drives[letter] = Drive{hostDir, hostDir};
+Drive& AddDrive(HeadlessPlatform& platform, char letter, const std::string& hostDir) {
+  return quelp::AddDrive(platform.driveTable, letter, hostDir);
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {

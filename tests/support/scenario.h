@@ -62,8 +62,9 @@ struct TempDir {
   std::string file(const std::string& name) const { return path + "/" + name; }
 };
 
-// Makes `letter` a drive whose root and current directory is `hostDir`.
-void AddDrive(HeadlessPlatform& platform, char letter, const std::string& hostDir);
+// Makes `letter` a drive whose root and current directory is `hostDir`;
+// the drive is returned so a test can set its conditions.
+Drive& AddDrive(HeadlessPlatform& platform, char letter, const std::string& hostDir);
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 bool FileThere(const std::string& path);
