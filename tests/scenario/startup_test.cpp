@@ -63,6 +63,7 @@ TEST(StartupTest, MainScreenOnAColourDisplay) {
   EXPECT_EQ(s.platform.rowAttributes(23), std::vector<int>(80, 0x70));
   EXPECT_EQ(s.app.InputAttribute, 14);
   EXPECT_EQ(s.app.editorState.TextColour, 23);
+  EXPECT_EQ(s.attr(7, 17), 23);  // the editor's text: white on blue
 }
 
 TEST(StartupTest, MainScreenOnAMonochromeDisplay) {
@@ -80,6 +81,7 @@ TEST(StartupTest, MainScreenOnAMonochromeDisplay) {
   EXPECT_EQ(s.attr(21, 44), 15);  // the choice field: bright white
   EXPECT_EQ(s.app.InputAttribute, 15);
   EXPECT_EQ(s.app.editorState.TextColour, 7);
+  EXPECT_EQ(s.attr(7, 17), 7);  // the editor's text: light grey on black
 }
 
 TEST(StartupTest, StartDirectoryIsTheDrivesCurrentDirectory) {
