@@ -15,6 +15,7 @@ struct Loaded : Scenario {
   TempDir dir;
   Loaded() {
     AddDrive(platform, 'D', dir.path);
+    platform.driveTable.current = 'D';  // the field then offers the short D:\ to clear
     mkdir(dir.file("work").c_str(), 0700);
   }
   std::string file() const { return dir.file("work/FILE_ID.DIZ"); }
