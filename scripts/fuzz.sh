@@ -8,6 +8,14 @@ cd "$(dirname "$0")/.."
 seconds="${1:-30}"
 shift || true
 
+# clang (with its libFuzzer runtime) from Debian's packages, when missing.
+if ! command -v clang++ >/dev/null; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends clang
+fi
+
 cmake --preset fuzz
 cmake --build --preset fuzz -j 8
 

@@ -22,16 +22,15 @@ namespace quelp::fuzz {
   std::fflush(stderr);
   std::abort();
 }
-#define FUZZ_CHECK(cond, ...) \
-  do {                        \
+#define FUZZ_CHECK(cond, ...)                               \
+  do {                                                      \
     if (!(cond)) ::quelp::fuzz::Fail(#cond, ##__VA_ARGS__); \
   } while (0)
 
 // One directory for the whole run, removed at exit.
 struct ScratchDir {
   ScratchDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quelp-fuzz-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "quelp-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data())) Fail("mkdtemp");
     path = pattern;
   }

@@ -24,10 +24,10 @@ constexpr int kCol = 10;
 constexpr int kColour = 15;
 
 // The extended keys the field knows, and a few it does not.
-constexpr int kScanCodes[] = {scan::kShiftTab, scan::kAltC,      scan::kHome,       scan::kUp,
-                              scan::kLeft,     scan::kRight,     scan::kEnd,        scan::kDown,
-                              scan::kIns,      scan::kDel,       scan::kCtrlLeft,   scan::kCtrlRight,
-                              scan::kCtrlEnd,  scan::kAltR,      scan::kF1,         scan::kPgUp};
+constexpr int kScanCodes[] = {scan::kShiftTab, scan::kAltC,  scan::kHome,     scan::kUp,
+                              scan::kLeft,     scan::kRight, scan::kEnd,      scan::kDown,
+                              scan::kIns,      scan::kDel,   scan::kCtrlLeft, scan::kCtrlRight,
+                              scan::kCtrlEnd,  scan::kAltR,  scan::kF1,       scan::kPgUp};
 
 KeyString NextKey(FuzzedDataProvider& in) {
   const uint8_t kind = in.ConsumeIntegral<uint8_t>();
@@ -101,7 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
     std::string shown;
-    for (int c = kCol; c < kCol + width; ++c) shown += static_cast<char>(platform.page.at(kRow, c).ch);
+    for (int c = kCol; c < kCol + width; ++c)
+      shown += static_cast<char>(platform.page.at(kRow, c).ch);
     std::string padded = text;
     padded.resize(static_cast<size_t>(width), ' ');
     FUZZ_CHECK(shown == padded, "field shows [" + shown + "] for [" + text + "]");
