@@ -74,6 +74,15 @@ void PasteColumnRows(EditorContext& ed, int pl, int pc) {
   SetLastLine(ed);
 }
 
+// Puts `text` in a new line after line t (or in the last line) and moves t
+// there; false when a full text refuses the line.
+bool InsertAfter(EditorContext& ed, int& t, const std::string& text) {
+  const int next = std::min(t + 1, ed.MaxLines);
+  if (!InsertLine(ed, next, text)) return false;
+  t = next;
+  return true;
+}
+
 // With word wrap the block flows into the text at the cursor.
 void PasteFlowing(EditorContext& ed, int pl, int pc) {
   const PasteBuffer& p = ed.paste;
@@ -87,20 +96,11 @@ void PasteFlowing(EditorContext& ed, int pl, int pc) {
     piece.append(static_cast<size_t>(SentenceGap(piece)), ' ');
     if (piece.empty() || piece[0] == ' ') {
       // A new paragraph or a blank line of the block starts a line of its own.
-      t = std::min(t + 1, ed.MaxLines);
-      if (!InsertLine(ed, t, piece)) {
-        complete = false;
-        break;
-      }
-      if (piece.empty()) {
-        t = std::min(t + 1, ed.MaxLines);
-        if (!InsertLine(ed, t, "")) {
-          complete = false;
-          break;
-        }
-      }
+      complete = InsertAfter(ed, t, piece) && (!piece.empty() || InsertAfter(ed, t, ""));
+      if (!complete) break;
     } else {
       ed.line(t) += piece;
+      ed.st->LastLine = static_cast<int16_t>(std::max<int>(ed.st->LastLine, t));
     }
   }
   // A full text stops the paste, but the rest of the cursor line stays.

@@ -81,6 +81,20 @@ class BlocksEditor {
     Step();
     Step();
   }
+  // Puts the cursor at a visible text position, as a caller may between calls.
+  void GoTo(int line, int column) {
+    st.CursorLine = static_cast<int16_t>(line);
+    st.CursorColumn = static_cast<int16_t>(column);
+    Step();
+  }
+
+  // Free text space as the editor counts it: the budget less the line bytes.
+  int32_t TextBytes() const {
+    int32_t used = 0;
+    for (size_t n = 1; n < lines.size(); ++n) used += static_cast<int32_t>(lines[n].size());
+    return used;
+  }
+
   // Only the call that reads the key: its block step has run, the key's own
   // work waits in `key` for the next call.
   void Read(const Key& k) {
