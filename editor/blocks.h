@@ -30,6 +30,5 @@ void PasteBlock(EditorContext& ed);
 // Text helpers on 1-based columns.
 std::string TextBefore(const std::string& s, int column);  // the characters before `column`
 std::string TextAfter(const std::string& s, int column);   // the characters after `column`
-std::string DropTrailingBlanks(std::string s);
 
 }  // namespace quelp

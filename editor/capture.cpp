@@ -16,10 +16,6 @@ constexpr int32_t kColumnReserve = 50000;
 constexpr int32_t kSentenceReserve = 40000;
 constexpr int32_t kMaxColumnCells = 65536;
 
-bool IsBlankChar(char c) {
-  return c == ' ' || c == '\0';
-}
-
 bool CaptureFailed(EditorContext& ed) {
   ed.st->ErrorCode = 1;
   ed.st->BlockFirstLine = 0;
@@ -43,11 +39,6 @@ std::string TextBefore(const std::string& s, int column) {
 
 std::string TextAfter(const std::string& s, int column) {
   return column < StrLen(s) ? s.substr(static_cast<size_t>(std::max(column, 0))) : std::string();
-}
-
-std::string DropTrailingBlanks(std::string s) {
-  while (!s.empty() && IsBlankChar(s.back())) s.pop_back();
-  return s;
 }
 
 BlockCoords MarkedBlock(const MarkState& mark) {
@@ -132,7 +123,7 @@ void DeleteBlock(EditorContext& ed) {
   } else if (st.BlockColumnMode) {
     for (int n = first; n <= last; ++n) {
       std::string& line = ed.line(n);
-      line = DropTrailingBlanks(TextBefore(line, firstColumn) + TextAfter(line, lastColumn));
+      line = StripTrailingBlanks(TextBefore(line, firstColumn) + TextAfter(line, lastColumn));
     }
   } else {
     ed.line(first) = TextBefore(ed.line(first), firstColumn) + TextAfter(ed.line(last), lastColumn);

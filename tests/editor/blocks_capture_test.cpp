@@ -265,7 +265,9 @@ TEST(BlockCapture, Cases) {
     EXPECT_EQ(e.st.BlockLastColumn, b.lastColumn);
     EXPECT_EQ(e.st.BlockColumnMode, b.columnMode);
     EXPECT_EQ(e.ed.paste.PasteRows, b.rows);
-    if (b.columnMode) EXPECT_EQ(e.ed.paste.PasteWidth, b.width);
+    if (b.columnMode) {
+      EXPECT_EQ(e.ed.paste.PasteWidth, b.width);
+    }
     EXPECT_EQ(e.Body(), b.body);
     EXPECT_EQ(e.ed.paste.PasteHead, b.head);
     EXPECT_EQ(e.ed.paste.PasteTail, b.tail);
