@@ -23,13 +23,17 @@ TEST(StartupTest, BannerStandsAloneOnRow23) {
 }
 
 TEST(StartupTest, BannerPausesTwoSecondsWithoutAKey) {
-  Scenario s;
-  const uint32_t start = s.platform.ticks();
-  s.platform.pushKey(kEscapeKey, false, start + 100);
-  EXPECT_TRUE(s.run());
-  // The pause ran its 37 ticks; the main menu then waited for the key.
-  EXPECT_EQ(s.platform.ticks(), start + 100);
-  EXPECT_EQ(s.platform.beeps, 0);
+  // 37 ticks of the 18.2 Hz clock: still the banner after 36, the main
+  // screen once they have passed.
+  Scenario during;
+  during.platform.idleLimitTicks = 36;
+  EXPECT_FALSE(during.run());
+  EXPECT_TRUE(ScreenMatchesFixture(during.platform, "startup_banner"));
+
+  Scenario after;
+  after.platform.idleLimitTicks = 37;
+  EXPECT_FALSE(after.run());
+  EXPECT_TRUE(ScreenMatchesFixture(after.platform, "startup_main_screen"));
 }
 
 TEST(StartupTest, KeyDuringBannerEndsThePauseAndReachesTheMainMenu) {
