@@ -25,6 +25,9 @@ struct AppContext {
   int StripColour = 0x70;  // the line-number strip's attribute
   int ColourDisplay = kFalse;
   int InputAttribute = 15;
+  // The current colours (an attribute) in which ordinary prompts and the
+  // blanks of the message and menu areas are written.
+  int CurrentColour = 7;
 
   int PrinterCount = -1;  // -1 until the printers are first needed
   std::string StartDirectory;
@@ -37,6 +40,9 @@ struct AppContext {
   KeyString EditorKey;
   int16_t EditorAction = 1;
   EditorState editorState;
+  // The text as last loaded, begun or saved: what an emergency save
+  // compares the text with to tell whether anything would be lost.
+  LineArray SavedText;
 };
 
 }  // namespace quelp

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/app_context.h"
 
@@ -12,6 +13,8 @@ enum class Screen { MainMenu, PathEntry, Editing, Checks, SavePrintMenu, Exit };
 
 // Start-up and main screen (startup.cpp)
 void StartUp(AppContext& app);
+// Blanks the whole page in the current colours and homes the cursor.
+void ClearScreen(AppContext& app);
 
 // Prompt primitives (prompts.cpp)
 void ShowStatusLine(AppContext& app, const std::string& text);
@@ -21,12 +24,27 @@ KeyString GetChoice(AppContext& app, int row, int col, const std::string& allowe
 // GetChoice asked again while the answer is Enter or (unless upAnswers) the Up arrow.
 KeyString ChoiceLoop(AppContext& app, int row, int col, const std::string& allowed,
                      bool upAnswers = false);
-// Writes text at (row, col) in the current colour role given.
+// Writes text at (row, col) in the colour role `colour` (a foreground) on
+// black; the current colours are not changed.
 void Say(AppContext& app, const std::string& text, int row, int col, int colour);
+// Sets the current colours to foreground `fg` on background `bg`.
+void SetColours(AppContext& app, int fg, int bg);
+// Writes text at (row, col) in the current colours.
+void SayCurrent(AppContext& app, const std::string& text, int row, int col);
+// Lays out a choice prompt in the message box: blanks rows 2-4 (with the
+// beep when `warning`), shows the status line, the subject on row 2, the
+// options on row 3 with the first four characters of each option (at the
+// columns in `optionCols`) highlighted, "Choice:  " on row 4, then runs
+// the choice loop at row 4, column 31 and sets the colours back.
+KeyString ChoicePrompt(AppContext& app, bool warning, const std::string& status,
+                       const std::string& subject, const std::string& options,
+                       const std::vector<int>& optionCols, const std::string& allowed);
 
 // Main menu and editing step (flow.cpp)
 Screen MainMenu(AppContext& app);
 Screen EditingStep(AppContext& app);
+// Runs the screen and answers the one that follows it.
+Screen NextScreen(AppContext& app, Screen screen);
 
 // Drive/directory entry and loading (load.cpp)
 Screen DriveDirectoryEntry(AppContext& app);
@@ -34,6 +52,10 @@ Screen DriveDirectoryEntry(AppContext& app);
 // Validation and the abort/retry prompt (validate.cpp)
 void ValidatePath(AppContext& app, std::string& name, int readCheck, int& result);
 void AskAbortRetry(AppContext& app, const std::string& message, int& result);
+// The abort/retry message for a disk error code: its text, trimmed, and ".".
+std::string DiskErrorMessage(int code);
+// Letters a to z turned to A to Z; every other character kept.
+std::string UpperCase(const std::string& text);
 
 // Checks after editing (checks.cpp)
 Screen RunChecks(AppContext& app);
@@ -48,5 +70,11 @@ int CheckPrinter(AppContext& app, int printer);
 
 // Save/Print menu and exit confirmation (save_print_menu.cpp)
 Screen SavePrintMenu(AppContext& app);
+
+// Emergency save (emergency_save.cpp): writes a changed, unsaved text
+// beside the file worked on; returns the host path written or "".
+std::string EmergencySave(AppContext& app);
+// Records the text as it stands as the one on disk (after a load or save).
+void KeepAsSaved(AppContext& app);
 
 }  // namespace quelp

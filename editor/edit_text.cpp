@@ -1,10 +1,142 @@
+// EditText: the calling protocol. One call sets up, loads and draws as its
+// action code says, handles the key passed in, repaints, and reads the key
+// for the next call (or, modal, keeps reading keys until Escape).
 #include "editor/editor.h"
+#include "editor/editor_internal.h"
+#include "services/keyboard.h"
+#include "services/video.h"
 
 namespace quelp {
 
-void EditText(EditorContext&, LineArray&, KeyString& key, int16_t& action, EditorState&) {
-  key = kEscapeKey;
-  action = 3;
+namespace {
+
+constexpr int kMinFreeTextSpace = 1280;
+constexpr unsigned char kEscape = 27;
+
+void FullSetUp(EditorContext& ed) {
+  EditorState& st = *ed.st;
+  WindowSetUp(ed);
+  st.TabWidth = static_cast<int16_t>(MaxInt(st.TabWidth, 1));
+  ed.insertState = st.InsertMode > 0 ? 1 : -1;
+  ed.LiteralNext = false;
+  ed.LastWrapColumn = st.WrapColumn;
+  if (st.ViewColumn < 1) st.ViewColumn = 1;
+  if (st.CursorColumn < 1) st.CursorColumn = 1;
+  if (st.ViewLine < 1) st.ViewLine = 1;
+  if (st.CursorLine < 1) st.CursorLine = 1;
+  ViewRule(ed);
+  ed.setUp = true;
+}
+
+void LoadText(EditorContext& ed, int action) {
+  EditorState& st = *ed.st;
+  ed.MaxLines = UpperBound(*ed.lines);
+  if (st.CursorLine > ed.MaxLines) st.CursorLine = static_cast<int16_t>(MaxInt(ed.MaxLines, 1));
+  st.LastLine =
+      static_cast<int16_t>(ed.MaxLines > 0 ? LastNonEmpty(&ed.line(ed.MaxLines), ed.MaxLines) : 0);
+  if (st.WrapColumn != 0) {
+    st.WrapColumn = static_cast<int16_t>(MinInt(MaxInt(st.WrapColumn, 10), 255));
+    ed.paragraphMarkString = std::string(1, kParagraphMark);
+    if (action == 4) {
+      JoinFollowing(ed, st.CursorLine);
+      WrapLine(ed, st.CursorLine);
+    } else {
+      ReflowAll(ed, 1);
+    }
+    ed.LastWrapColumn = st.WrapColumn;
+  } else {
+    ed.paragraphMarkString.clear();
+  }
+}
+
+void Close(EditorContext& ed) {
+  RestoreRect(ed.sv, 1, 1, ed.screenRows, kScreenCols, ed.savedScreen);
+  ed.savedScreen.clear();
+  ed.savedScreen.shrink_to_fit();
+  ed.ruler.clear();
+  ed.markedRuler.clear();
+  SetCursorShape(ed.sv, ed.cursorHeight - 1, ed.cursorHeight);
+  ed.setUp = false;
+}
+
+// Handles one key (step 5 and the memory check of step 6). True when the
+// key was Escape in modal mode and the editor has closed.
+bool HandleKey(EditorContext& ed, const KeyString& key, int action) {
+  EditorState& st = *ed.st;
+  PlaceCursor(ed);
+  ShowCursor(ed.sv, 1);
+  st.KeyNotHandled = kFalse;
+  ed.keyStartLine = st.CursorLine;
+  if (key.size() == 1) {
+    const auto code = static_cast<unsigned char>(key[0]);
+    if (code == kEscape && !ed.LiteralNext) {
+      if (action == 0) return true;
+      st.KeyNotHandled = kTrue;
+    } else if (!HandleCharacterKey(ed, code)) {
+      st.KeyNotHandled = kTrue;
+    }
+    if (FreeTextSpace(ed) < kMinFreeTextSpace) {
+      Beep(ed.sv);
+      st.ErrorCode = 1;
+    }
+  } else if (key.size() == 2) {
+    const int scancode = static_cast<unsigned char>(key[1]);
+    if (scancode == scan::kF1) {
+      ShowHelp(ed);
+    } else if (scancode == scan::kCtrl2) {
+      // Kept by the block step while marking; nothing to do here.
+    } else if (!HandleMovementKey(ed, scancode) && !HandleEditingKey(ed, scancode)) {
+      st.KeyNotHandled = kTrue;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void EditText(EditorContext& ed, LineArray& lines, KeyString& key, int16_t& action,
+              EditorState& state) {
+  ed.bind(lines, state);
+  state.ErrorCode = 0;
+  if (action == 0 || action == 1) FullSetUp(ed);
+  if (action == 5) {
+    Close(ed);
+    action = 1;
+    return;
+  }
+  bool load = action == 0 || action == 1 || action == 2 || action == 4;
+  if (!ed.setUp) {
+    // Called without a set-up (or after a close): set up and load first.
+    FullSetUp(ed);
+    load = true;
+  }
+  if (load) {
+    LoadText(ed, action);
+    DrawWindow(ed);
+    SetInsertCursorShape(ed);
+  }
+  for (;;) {
+    if (HandleKey(ed, key, action)) {
+      Close(ed);
+      state.InsertMode = static_cast<int16_t>(ed.insertState);
+      return;
+    }
+    Repaint(ed);
+    if (action == 1 || action == 2 || action == 4) {
+      key.clear();
+      action = 3;
+      state.InsertMode = static_cast<int16_t>(ed.insertState);
+      return;
+    }
+    key = ReadKey(ed.sv);
+    if (action == 0)
+      while (key.empty()) key = ReadKey(ed.sv);
+    BlockStep(ed, key);
+    if (action != 0) {
+      state.InsertMode = static_cast<int16_t>(ed.insertState);
+      return;
+    }
+  }
 }
 
 }  // namespace quelp

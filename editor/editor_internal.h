@@ -17,6 +17,16 @@ void SetInsertCursorShape(EditorContext& ed);
 // Repaints the cursor's row from ViewColumn, in `colour` (255 keeps the cells' colours).
 void RepaintCurrentLine(EditorContext& ed, int colour);
 int FreeTextSpace(EditorContext& ed);
+// Places the screen cursor at the text cell of the cursor (visibility unchanged).
+void PlaceCursor(EditorContext& ed);
+// `width` characters of `line` from column `from`, blank-padded; a line
+// outside the array shows as blanks.
+std::string VisibleText(EditorContext& ed, int line, int from, int width);
+// Writes `count` text rows from window row `firstRow` (0-based): characters
+// fromColumn .. fromColumn + width - 1 of each line, at screenColumn.
+void PaintTextRows(EditorContext& ed, int firstRow, int count, int fromColumn, int width,
+                   int screenColumn, int colour);
+std::string StripTrailingBlanks(const std::string& s);
 
 // Movement (movement.cpp)
 int SentenceGap(const std::string& s);

@@ -2,6 +2,7 @@
 // start directory as its current directory; tests add other letters.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -10,6 +11,10 @@ namespace quelp {
 struct Drive {
   std::string root;        // host directory that is the drive's root ("/" for C:)
   std::string currentDir;  // host directory that is the drive's current directory
+  // Conditions a test can give a drive, as a floppy drive has them.
+  bool ready = true;            // false: every access gives "Drive not ready"
+  bool writeProtected = false;  // true: every change gives "Write protect violation"
+  int64_t freeBytes = -1;       // the free space to report; -1: the host's own figure
 };
 
 struct DriveTable {
@@ -19,5 +24,10 @@ struct DriveTable {
 
 // C: on the root of the filesystem, its current directory the process's.
 DriveTable MakeHostDriveTable();
+
+// Adds (or replaces) drive `letter` on the host directory `root`, whose
+// current directory is its root. Returns the drive so a test can set its
+// conditions.
+Drive& AddDrive(DriveTable& table, char letter, const std::string& root);
 
 }  // namespace quelp

@@ -1,17 +1,10 @@
 #include "platform/headless_platform.h"
 
-#include <unistd.h>
-
 #include "platform/cp437.h"
 
 namespace quelp {
 
-HeadlessPlatform::HeadlessPlatform() : hostFs(MakePosixFs()) {
-  char buf[4096];
-  std::string cwd = getcwd(buf, sizeof buf) ? buf : "/";
-  driveTable.drives['C'] = Drive{"/", cwd};
-  driveTable.current = 'C';
-}
+HeadlessPlatform::HeadlessPlatform() : hostFs(MakePosixFs()), driveTable(MakeHostDriveTable()) {}
 
 HeadlessPlatform::~HeadlessPlatform() = default;
 

@@ -1,18 +1,108 @@
 // The thin host-filesystem interface through which every host call of the
 // disk layer goes, so that a test can make a chosen call fail with a chosen
 // errno on real files.
+//
+// Each call behaves as the POSIX call of the same name: it returns -1 (or
+// a negative count) on failure and leaves the reason in errno.
 #pragma once
 
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/types.h>
+
+#include <cstddef>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace quelp {
 
 class HostFs {
  public:
   virtual ~HostFs() = default;
+
+  virtual int open(const std::string& path, int flags, mode_t mode = 0) = 0;
+  // Creates a new file of a name not yet taken in `dir`, starting with
+  // `prefix`, exclusively, for reading and writing with mode 0666 less the
+  // umask. Returns the descriptor and sets `path` to the file's full name.
+  virtual int createExclusive(const std::string& dir, const std::string& prefix,
+                              std::string& path) = 0;
+  virtual ssize_t read(int fd, void* buf, size_t count) = 0;
+  virtual ssize_t write(int fd, const void* buf, size_t count) = 0;
+  virtual off_t lseek(int fd, off_t offset, int whence) = 0;
+  virtual int fsync(int fd) = 0;
+  virtual int close(int fd) = 0;
+  virtual int stat(const std::string& path, struct stat& st) = 0;
+  virtual int lstat(const std::string& path, struct stat& st) = 0;
+  virtual int fstat(int fd, struct stat& st) = 0;
+  virtual int readlink(const std::string& path, std::string& target) = 0;
+  virtual int realpath(const std::string& path, std::string& resolved) = 0;
+  virtual int rename(const std::string& from, const std::string& to) = 0;
+  virtual int unlink(const std::string& path) = 0;
+  virtual int statvfs(const std::string& path, struct statvfs& st) = 0;
+  // The names in a directory, without "." and "..", in no particular order.
+  virtual int listDir(const std::string& path, std::vector<std::string>& names) = 0;
+  virtual int fchmod(int fd, mode_t mode) = 0;
+  virtual int fchown(int fd, uid_t uid, gid_t gid) = 0;
+  virtual int access(const std::string& path, int mode) = 0;
 };
 
 // The real filesystem.
 std::unique_ptr<HostFs> MakePosixFs();
+
+// A filesystem that passes every call on to another one, except the calls
+// a test has told it to fail. Every call is also recorded by name ("open",
+// "write", "createExclusive", ... as the methods are named).
+class FaultyFs : public HostFs {
+ public:
+  explicit FaultyFs(std::unique_ptr<HostFs> inner);
+
+  // The `nth` call (1 = the next one) of `call` from now on fails with
+  // `error`; with `sticky` every later call of it fails too. A failing
+  // close still releases the descriptor, as on Linux.
+  void failCall(const std::string& call, int nth, int error, bool sticky = false);
+  void clearFaults();
+
+  // Names of the calls made, in order, since construction or clearLog().
+  std::vector<std::string> log;
+  void clearLog() { log.clear(); }
+  int calls(const std::string& call) const;
+  int failures = 0;  // how many calls were made to fail
+
+  int open(const std::string& path, int flags, mode_t mode = 0) override;
+  int createExclusive(const std::string& dir, const std::string& prefix,
+                      std::string& path) override;
+  ssize_t read(int fd, void* buf, size_t count) override;
+  ssize_t write(int fd, const void* buf, size_t count) override;
+  off_t lseek(int fd, off_t offset, int whence) override;
+  int fsync(int fd) override;
+  int close(int fd) override;
+  int stat(const std::string& path, struct stat& st) override;
+  int lstat(const std::string& path, struct stat& st) override;
+  int fstat(int fd, struct stat& st) override;
+  int readlink(const std::string& path, std::string& target) override;
+  int realpath(const std::string& path, std::string& resolved) override;
+  int rename(const std::string& from, const std::string& to) override;
+  int unlink(const std::string& path) override;
+  int statvfs(const std::string& path, struct statvfs& st) override;
+  int listDir(const std::string& path, std::vector<std::string>& names) override;
+  int fchmod(int fd, mode_t mode) override;
+  int fchown(int fd, uid_t uid, gid_t gid) override;
+  int access(const std::string& path, int mode) override;
+
+ private:
+  struct Fault {
+    std::string call;
+    int remaining;  // calls still to pass before the failing one
+    int error;
+    bool sticky;
+    bool spent = false;
+  };
+  // Records the call; true (with errno set) when it is to fail.
+  bool fails(const char* call);
+
+  std::unique_ptr<HostFs> inner_;
+  std::vector<Fault> faults_;
+};
 
 }  // namespace quelp

@@ -6,12 +6,20 @@
 namespace quelp {
 
 namespace {
-bool Blank(char c) { return c == ' ' || c == '\0'; }
+bool Blank(char c) {
+  return c == ' ' || c == '\0';
+}
 }  // namespace
 
-int MaxInt(int a, int b) { return a > b ? a : b; }
-int MinInt(int a, int b) { return a < b ? a : b; }
-int StrLen(const std::string& s) { return static_cast<int>(s.size()); }
+int MaxInt(int a, int b) {
+  return a > b ? a : b;
+}
+int MinInt(int a, int b) {
+  return a < b ? a : b;
+}
+int StrLen(const std::string& s) {
+  return static_cast<int>(s.size());
+}
 
 int IsBlank(const std::string& s) {
   return std::all_of(s.begin(), s.end(), Blank) ? kTrue : kFalse;
@@ -96,6 +104,7 @@ void PackColumns(const std::string* first, int count, int startcol, int width,
 }
 
 void GetRecord(std::string& dest, int k, const std::vector<char>& records) {
+  if (k < 1) return;
   size_t offset = static_cast<size_t>(k - 1) * dest.size();
   for (size_t i = 0; i < dest.size(); ++i)
     if (offset + i < records.size()) dest[i] = records[offset + i];

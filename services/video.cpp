@@ -8,7 +8,9 @@ namespace {
 
 constexpr int kKeepColour = 255;
 
-bool KeepsColour(int colour) { return (colour & 0xFF) == kKeepColour; }
+bool KeepsColour(int colour) {
+  return (colour & 0xFF) == kKeepColour;
+}
 
 // Writes `text` from cell index `start` onwards, row after row, clipped to the page.
 void WriteCells(Services& sv, const char* text, size_t n, int start, int colour) {
@@ -23,7 +25,9 @@ void WriteCells(Services& sv, const char* text, size_t n, int start, int colour)
   }
 }
 
-int CellIndex(int row, int col) { return (row - 1) * kScreenCols + (col - 1); }
+int CellIndex(int row, int col) {
+  return (row - 1) * kScreenCols + (col - 1);
+}
 
 struct Clipped {
   int row1, col1, row2, col2;
@@ -50,7 +54,9 @@ void GetVideoState(Services& sv, int& mode, int& page, int& pagebytes, int& rows
   cols = kScreenCols;
 }
 
-int MakeAttr(int fg, int bg) { return (fg & 15) + ((fg & 16) ? 128 : 0) + 16 * (bg & 7); }
+int MakeAttr(int fg, int bg) {
+  return (fg & 15) + ((fg & 16) ? 128 : 0) + 16 * (bg & 7);
+}
 
 void SplitAttr(int attr, int& fg, int& bg) {
   fg = (attr & 15) + ((attr & 128) ? 16 : 0);
@@ -69,8 +75,11 @@ void PrintAtCursor(Services& sv, const std::string& text, int colour) {
 namespace {
 
 // Row k of a text window: characters startcol .. startcol + width - 1, blank-padded.
+// A window row ends at the screen's right edge; rows off the screen are skipped.
 void WriteWindowRow(Services& sv, const char* data, size_t length, int row, int col, int startcol,
                     int width, int colour) {
+  if (row < 1 || row > kScreenRows || col > kScreenCols) return;
+  width = std::min(width, kScreenCols - col + 1);
   if (width <= 0) return;
   std::string shown(static_cast<size_t>(width), ' ');
   size_t from = static_cast<size_t>(std::max(startcol, 1) - 1);
@@ -149,7 +158,8 @@ int RectCells(int row1, int col1, int row2, int col2) {
 }
 
 void SaveRect(Services& sv, int row1, int col1, int row2, int col2, CellBuffer& buffer) {
-  buffer.assign(static_cast<size_t>(std::max(0, (row2 - row1 + 1) * (col2 - col1 + 1))), Cell{});
+  const int rows = std::max(0, row2 - row1 + 1), cols = std::max(0, col2 - col1 + 1);
+  buffer.assign(static_cast<size_t>(rows) * static_cast<size_t>(cols), Cell{});
   size_t i = 0;
   for (int r = row1; r <= row2; ++r)
     for (int c = col1; c <= col2; ++c, ++i)
@@ -163,6 +173,7 @@ void RestoreRect(Services& sv, int row1, int col1, int row2, int col2, const Cel
 
 void RestoreRectFrom(Services& sv, int row1, int col1, int row2, int col2, int stride,
                      const CellBuffer& image, int position) {
+  DisplayType(sv);
   for (int r = row1; r <= row2; ++r) {
     for (int c = col1; c <= col2; ++c) {
       long index = position + static_cast<long>(r - row1) * stride + (c - col1);
@@ -174,6 +185,7 @@ void RestoreRectFrom(Services& sv, int row1, int col1, int row2, int col2, int s
 }
 
 void ScrollRectUp(Services& sv, int row1, int col1, int row2, int col2, int lines, int) {
+  DisplayType(sv);
   Clipped c = Clip(row1, col1, row2, col2);
   if (lines <= 0 || c.empty()) return;
   auto& page = sv.platform.page;
@@ -187,6 +199,7 @@ void ScrollRectUp(Services& sv, int row1, int col1, int row2, int col2, int line
 }
 
 void ScrollRectDown(Services& sv, int row1, int col1, int row2, int col2, int lines, int) {
+  DisplayType(sv);
   Clipped c = Clip(row1, col1, row2, col2);
   if (lines <= 0 || c.empty()) return;
   auto& page = sv.platform.page;
@@ -200,6 +213,7 @@ void ScrollRectDown(Services& sv, int row1, int col1, int row2, int col2, int li
 }
 
 void ScrollRectLeft(Services& sv, int row1, int col1, int row2, int col2, int cols, int) {
+  DisplayType(sv);
   Clipped c = Clip(row1, col1, row2, col2);
   if (cols <= 0 || c.empty()) return;
   auto& page = sv.platform.page;
@@ -213,6 +227,7 @@ void ScrollRectLeft(Services& sv, int row1, int col1, int row2, int col2, int co
 }
 
 void ScrollRectRight(Services& sv, int row1, int col1, int row2, int col2, int cols, int) {
+  DisplayType(sv);
   Clipped c = Clip(row1, col1, row2, col2);
   if (cols <= 0 || c.empty()) return;
   auto& page = sv.platform.page;

@@ -1,7 +1,296 @@
+// The single-line input field: a fixed-width field on one screen row,
+// edited in overtype or insert mode, left with an exit code that says how.
 #include "textin/textin.h"
+
+#include "services/keyboard.h"
+#include "services/strings.h"
+#include "services/video.h"
 
 namespace quelp {
 
-void TEXTIN(Services&, std::string&, int, int, int, int& exitcode, int) { exitcode = 2; }
+namespace {
+
+// The two-note tone that answers a refused character.
+const char* const kRefusalTone = "L16O3EC";
+
+// Everything the field keeps while it is open. Positions are 1-based:
+// `cur` runs from 1 to maxlen + 1, and work holds exactly maxlen characters.
+struct Field {
+  Field(Services& s, std::string& t, int width, int digits, int capitals, int& code, int attr)
+      : sv(s),
+        text(t),
+        maxlen(width),
+        numeric(digits),
+        upper(capitals),
+        exitcode(code),
+        colour(attr),
+        firstCol(CursorCol(s)) {}
+
+  Services& sv;
+  std::string& text;
+  int maxlen;
+  int numeric;
+  int upper;
+  int& exitcode;
+  int colour;
+
+  int firstCol;  // screen column of the field's first cell
+  bool colourscreen = true;
+  std::string work;
+  int len = 0;
+  int cur = 1;
+  bool insert = false;
+  bool done = false;
+
+  char& at(int pos) { return work[static_cast<size_t>(pos - 1)]; }
+  // Positions from..to of work (empty when to < from).
+  std::string span(int from, int to) const {
+    if (to < from) return {};
+    return work.substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1));
+  }
+};
+
+// Underline in overtype, full block in insert; a monochrome controller has
+// 14 scan lines to the cell, a colour one 8.
+void SetInsert(Field& f, bool on) {
+  f.insert = on;
+  const int bottom = f.colourscreen ? 7 : 13;
+  SetCursorShape(f.sv, on ? 0 : bottom - 1, bottom);
+}
+
+// The screen cursor stands on the cell of position `cur`.
+void PlaceCursor(Field& f) {
+  SetCursorCol(f.sv, f.firstCol + f.cur - 1);
+}
+
+// Paints positions cur..to of work at the cursor.
+void PaintFromCursor(Field& f, int to) {
+  PrintAtCursor(f.sv, f.span(f.cur, to), f.colour);
+}
+
+// The opening steps from "exitcode := 0" on, with `work` already trimmed.
+// False when the text does not fit the field: then nothing is painted.
+bool OpenWith(Field& f, std::string work) {
+  f.exitcode = 0;
+  f.insert = false;
+  f.cur = 1;
+  f.len = StrLen(work);
+  if (f.len > f.maxlen) return false;
+  f.work = std::move(work);
+  f.work.resize(static_cast<size_t>(f.maxlen), ' ');
+  PlaceCursor(f);
+  PaintFromCursor(f, f.maxlen);
+  ShowCursor(f.sv, kTrue);
+  SetInsert(f, false);
+  return true;
+}
+
+bool Open(Field& f, const std::string& source) {
+  f.colourscreen = ColourController(f.sv);
+  return OpenWith(f, TrimBlanks(source));
+}
+
+void Finish(Field& f) {
+  SetInsert(f, false);
+  f.text = f.span(1, f.len);
+  ShowCursor(f.sv, kFalse);
+  f.done = true;
+}
+
+// The character at `cur` leaves; the rest moves left and a space enters at
+// the end of the field.
+void DeleteAtCursor(Field& f) {
+  if (f.cur > f.len) return;
+  f.work.erase(static_cast<size_t>(f.cur - 1), 1);
+  f.work.push_back(' ');
+  PaintFromCursor(f, f.maxlen);
+  --f.len;
+}
+
+// Key handlers.
+
+void ExitBack(Field& f) {
+  f.exitcode = 1;
+  Finish(f);
+}
+void Accept(Field& f) {
+  Finish(f);
+}
+void EscapeField(Field& f) {
+  f.exitcode = 2;
+  Finish(f);
+}
+
+void Clear(Field& f) {
+  OpenWith(f, std::string());
+}
+void Restore(Field& f) {
+  Open(f, f.text);
+}
+
+void Home(Field& f) {
+  f.cur = 1;
+}
+void Left(Field& f) {
+  if (f.cur == 1) {
+    ExitBack(f);
+  } else {
+    --f.cur;
+  }
+}
+void Right(Field& f) {
+  ++f.cur;
+}
+void End(Field& f) {
+  f.cur = f.len + 1;
+}
+
+void ToggleInsert(Field& f) {
+  if (f.insert) {
+    SetInsert(f, false);
+  } else if (f.cur <= f.len && f.len < f.maxlen) {
+    SetInsert(f, true);
+  }
+}
+
+void Delete(Field& f) {
+  DeleteAtCursor(f);
+}
+
+void Backspace(Field& f) {
+  if (f.cur == 1) return;
+  --f.cur;
+  PlaceCursor(f);
+  DeleteAtCursor(f);
+}
+
+// To the first character of the current word, or of the previous one when
+// the cursor is at a word's start or in spaces.
+void WordLeft(Field& f) {
+  int pos = f.cur;
+  while (pos > 1 && f.at(pos - 1) == ' ') --pos;
+  while (pos > 1 && f.at(pos - 1) != ' ') --pos;
+  f.cur = pos;
+}
+
+// To the first character of the next word; nowhere when there is none.
+void WordRight(Field& f) {
+  int pos = f.cur;
+  while (pos <= f.len && f.at(pos) != ' ') ++pos;
+  if (pos > f.len) return;
+  while (pos <= f.len && f.at(pos) == ' ') ++pos;
+  if (pos > f.len) return;
+  f.cur = pos;
+}
+
+// Blanks the text from the cursor to its end.
+void ClearToEnd(Field& f) {
+  if (f.cur > f.len) return;
+  for (int pos = f.cur; pos <= f.len; ++pos) f.at(pos) = ' ';
+  PaintFromCursor(f, f.len);
+  f.len = f.cur - 1;
+}
+
+using KeyAction = void (*)(Field&);
+
+struct ExtendedBinding {
+  int scancode;
+  KeyAction action;
+};
+
+constexpr ExtendedBinding kExtendedKeys[] = {
+    {scan::kShiftTab, ExitBack},
+    {scan::kAltC, Clear},
+    {scan::kHome, Home},
+    {scan::kUp, ExitBack},
+    {scan::kLeft, Left},
+    {scan::kRight, Right},
+    {scan::kEnd, End},
+    {scan::kDown, Accept},
+    {scan::kIns, ToggleInsert},
+    {scan::kDel, Delete},
+    {scan::kCtrlLeft, WordLeft},
+    {scan::kCtrlRight, WordRight},
+    {scan::kCtrlEnd, ClearToEnd},
+    {scan::kAltR, Restore},
+};
+
+struct ControlBinding {
+  int code;
+  KeyAction action;
+};
+
+constexpr ControlBinding kControlKeys[] = {
+    {8, Backspace},
+    {9, Accept},
+    {13, Accept},
+    {27, EscapeField},
+};
+
+void TypeCharacter(Field& f, unsigned char ch) {
+  if (f.upper && ch >= 'a' && ch <= 'z') ch &= 0x5F;
+  if (f.numeric && (ch < '0' || ch > '9')) {
+    PlayNotes(f.sv, kRefusalTone);
+    return;
+  }
+  PrintAtCursor(f.sv, std::string(1, static_cast<char>(ch)), f.colour);
+  const int old = f.cur;
+  f.cur = old + 1;
+  PlaceCursor(f);
+  if (!f.insert) {
+    f.at(old) = static_cast<char>(ch);
+    if (old > f.len) f.len = old;
+    if (f.len == f.maxlen && f.cur > f.len) Finish(f);
+    return;
+  }
+  ++f.len;
+  f.work.insert(static_cast<size_t>(old - 1), 1, static_cast<char>(ch));
+  f.work.pop_back();
+  PaintFromCursor(f, f.len);
+  if (f.len == f.maxlen) Finish(f);
+}
+
+void HandleKey(Field& f, const KeyString& key) {
+  const auto first = static_cast<unsigned char>(key[0]);
+  if (first == 0 && key.size() >= 2) {
+    const int code = static_cast<unsigned char>(key[1]);
+    for (const auto& binding : kExtendedKeys) {
+      if (binding.scancode == code) {
+        binding.action(f);
+        return;
+      }
+    }
+    return;
+  }
+  if (first < 32) {
+    for (const auto& binding : kControlKeys) {
+      if (binding.code == first) {
+        binding.action(f);
+        return;
+      }
+    }
+    return;
+  }
+  TypeCharacter(f, first);
+}
+
+}  // namespace
+
+void TEXTIN(Services& sv, std::string& text, int maxlen, int numeric, int upper, int& exitcode,
+            int colour) {
+  Field f(sv, text, maxlen, numeric, upper, exitcode, colour);
+  if (!Open(f, text)) return;
+  while (!f.done) {
+    if (f.insert && f.cur > f.len) SetInsert(f, false);
+    if (f.cur > f.maxlen) {
+      Finish(f);
+      break;
+    }
+    const KeyString key = ReadKey(sv);
+    if (key.empty()) continue;
+    HandleKey(f, key);
+    if (!f.done) PlaceCursor(f);
+  }
+}
 
 }  // namespace quelp

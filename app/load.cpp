@@ -1,0 +1,125 @@
+// The drive/directory entry of Load and the reading of a FILE_ID.DIZ file
+// into the description text.
+#include <string>
+
+#include "app/flow.h"
+#include "services/disk.h"
+#include "services/keyboard.h"
+#include "services/strings.h"
+#include "textin/textin.h"
+
+namespace quelp {
+
+namespace {
+
+constexpr const char* kDizName = "FILE_ID.DIZ";
+constexpr int kFieldLength = 30;
+constexpr int kReadBufferLength = 50;
+constexpr int kDescriptionRows = 10;
+constexpr int kLineWidth = 45;
+constexpr int kTextEntries = 15;
+
+// The field offers the directory of the last file worked on:
+// D:\WORK\FILE_ID.DIZ becomes D:\WORK, D:\FILE_ID.DIZ becomes D:.
+void OfferDirectory(AppContext& app) {
+  const size_t pos = app.PathEntry.find(kDizName);
+  if (pos == std::string::npos || pos < 2) return;
+  app.PathEntry.resize(pos - 1);
+  if (app.PathEntry.size() < 2) app.PathEntry = app.StartDirectory;
+}
+
+// A load always starts from an empty text, so that a retried load never
+// mixes the lines of two files.
+void BlankText(LineArray& lines) {
+  if (UpperBound(lines) < kTextEntries) lines.resize(kTextEntries + 1);
+  for (int i = 1; i <= UpperBound(lines); ++i)
+    lines[i] = i <= kDescriptionRows ? std::string(kLineWidth, ' ') : std::string();
+}
+
+// Shows the error of `code` with the abort/retry prompt: Retry asks for the
+// drive and directory again, Abort goes back to the main menu.
+Screen ReportLoadError(AppContext& app, int code) {
+  int result = 0;
+  AskAbortRetry(app, DiskErrorMessage(code), result);
+  return result == 1 ? Screen::PathEntry : Screen::MainMenu;
+}
+
+// Reads up to ten lines of an open file into the text and closes it.
+Screen ReadDescription(AppContext& app, int handle) {
+  Services& sv = app.sv;
+  const int32_t size = FileSize(sv, handle);
+  if (size < 0) {
+    const int code = DiskErrorCode(sv);
+    FileClose(sv, handle);
+    return ReportLoadError(app, code);
+  }
+  if (size > 0) {
+    for (int i = 1; i <= kDescriptionRows; ++i) {
+      std::string buffer(kReadBufferLength, ' ');
+      const std::string line = TrimBlanks(FileReadLine(sv, handle, buffer));
+      if (DiskFailed(sv)) {
+        const int code = DiskErrorCode(sv);
+        if (code == 62) break;  // the file has ended
+        FileClose(sv, handle);
+        return ReportLoadError(app, code);
+      }
+      if (!IsBlank(line)) app.DescriptionLines[i] = line;
+    }
+  }
+  FileClose(sv, handle);
+  app.FileLoaded = kTrue;
+  return Screen::Editing;
+}
+
+Screen LoadDescription(AppContext& app) {
+  Services& sv = app.sv;
+  BlankText(app.DescriptionLines);
+  int handle = -1;
+  if (!FileExists(sv, app.FilePath)) {
+    FileOpen(sv, app.FilePath, handle);
+    const int code = DiskErrorCode(sv);
+    if (code == 53) return Screen::Editing;  // a new file: start from an empty text
+    if (handle == -1 || code != 0) {
+      if (handle != -1) FileClose(sv, handle);
+      return ReportLoadError(app, code);
+    }
+    // The search missed a file that opens all the same: read it.
+    return ReadDescription(app, handle);
+  }
+  FileOpen(sv, app.FilePath, handle);
+  if (handle == -1 || DiskFailed(sv)) {
+    const int code = DiskErrorCode(sv);
+    if (handle != -1) FileClose(sv, handle);
+    return ReportLoadError(app, code);
+  }
+  return ReadDescription(app, handle);
+}
+
+}  // namespace
+
+Screen DriveDirectoryEntry(AppContext& app) {
+  Services& sv = app.sv;
+  app.FilePath = kDizName;
+  OfferDirectory(app);
+  ClearMessageRows(app, 2, 4);
+  ShowStatusLine(app, "<esc> = Exit path function ");
+  SayCurrent(app, std::string("Enter the ") + kDizName + " drive/directory:", 2, 5);
+
+  SetCursorPos(sv, 3, 10);
+  int exitcode = 0;
+  TEXTIN(sv, app.PathEntry, kFieldLength, kFalse, kFalse, exitcode, app.InputAttribute);
+  if (exitcode == 1 || exitcode == 2) return Screen::MainMenu;
+
+  int result = 0;
+  ValidatePath(app, app.PathEntry, kTrue, result);
+  if (result == 2) return Screen::MainMenu;
+  if (result == 1) return Screen::PathEntry;
+
+  ClearMessageRows(app, 2, 4);
+  app.FilePath = app.PathEntry;
+  SayCurrent(app, "Working on " + app.FilePath + ".", 2, 5);
+  app.FileLoaded = kFalse;
+  return LoadDescription(app);
+}
+
+}  // namespace quelp

@@ -1,0 +1,102 @@
+// The small routines every screen of the workflow is built from: the status
+// line, the blanking of the message and menu areas, and the single-key
+// choice prompt with its layout in the message box.
+#include <cctype>
+
+#include "app/flow.h"
+#include "services/keyboard.h"
+#include "services/strings.h"
+#include "services/video.h"
+#include "textin/textin.h"
+
+namespace quelp {
+
+namespace {
+
+constexpr int kStatusRow = 23;
+constexpr int kStatusAttribute = 0x70;  // black on light grey
+constexpr int kMessageLastRow = 4;
+constexpr int kMenuLastRow = 21;
+
+void BlankRows(AppContext& app, int first, int last, int limit, int width) {
+  if (last > limit) last = limit;
+  const std::string blanks(static_cast<size_t>(width), ' ');
+  for (int row = first; row <= last; ++row) SayCurrent(app, blanks, row, 2);
+}
+
+}  // namespace
+
+void SetColours(AppContext& app, int fg, int bg) {
+  app.CurrentColour = MakeAttr(fg, bg);
+}
+
+void SayCurrent(AppContext& app, const std::string& text, int row, int col) {
+  PrintAt(app.sv, text, row, col, app.CurrentColour);
+}
+
+void Say(AppContext& app, const std::string& text, int row, int col, int colour) {
+  PrintAt(app.sv, text, row, col, MakeAttr(colour, 0));
+}
+
+void ShowStatusLine(AppContext& app, const std::string& text) {
+  const int n = StrLen(text);
+  SetColours(app, 0, 7);
+  PrintAt(app.sv, std::string(kScreenCols, ' '), kStatusRow, 1, kStatusAttribute);
+  PrintAt(app.sv, text, kStatusRow, (80 - n) / 2 + 2, kStatusAttribute);
+  SetColours(app, 7, 0);
+}
+
+void ClearMessageRows(AppContext& app, int first, int last) {
+  BlankRows(app, first, last, kMessageLastRow, 50);
+}
+
+void ClearMenuRows(AppContext& app, int first, int last) {
+  BlankRows(app, first, last, kMenuLastRow, 78);
+}
+
+KeyString GetChoice(AppContext& app, int row, int col, const std::string& allowed) {
+  const int fieldColour = MakeAttr(app.HighlightColour, 0);
+  std::string text;
+  for (;;) {
+    int exitcode = 0;
+    SetCursorPos(app.sv, row, col);
+    TEXTIN(app.sv, text, 1, 0, 0, exitcode, fieldColour);
+    if (exitcode == 2) return kEscapeKey;
+    if (exitcode == 1) return kUpKey;
+    if (text == kEnterKey) return kEnterKey;
+    if (IsBlank(text)) continue;
+    const KeyString answer(1, static_cast<char>(std::toupper(static_cast<unsigned char>(text[0]))));
+    if (text.size() == 1 && allowed.find(answer) != std::string::npos) return answer;
+    Beep(app.sv);
+  }
+}
+
+KeyString ChoiceLoop(AppContext& app, int row, int col, const std::string& allowed,
+                     bool upAnswers) {
+  for (;;) {
+    KeyString answer = GetChoice(app, row, col, allowed);
+    if (answer == kEnterKey) continue;
+    if (answer == kUpKey && !upAnswers) continue;
+    return answer;
+  }
+}
+
+KeyString ChoicePrompt(AppContext& app, bool warning, const std::string& status,
+                       const std::string& subject, const std::string& options,
+                       const std::vector<int>& optionCols, const std::string& allowed) {
+  ClearMessageRows(app, 2, 4);
+  if (warning) Beep(app.sv);
+  ShowStatusLine(app, status);
+  SayCurrent(app, subject, 2, 5);
+  Say(app, options, 3, 5, app.NormalColour);
+  SayCurrent(app, "Choice:  ", 4, 22);
+  for (int col : optionCols) {
+    const size_t from = static_cast<size_t>(col - 5);
+    if (from < options.size()) Say(app, options.substr(from, 4), 3, col, app.HighlightColour);
+  }
+  KeyString answer = ChoiceLoop(app, 4, 31, allowed);
+  SetColours(app, app.NormalColour, 0);
+  return answer;
+}
+
+}  // namespace quelp

@@ -1,0 +1,141 @@
+// Save: the Save-as field, the question before another file is replaced,
+// and the writing of the description as a FILE_ID.DIZ file.
+#include <string>
+
+#include "app/flow.h"
+#include "services/disk.h"
+#include "services/keyboard.h"
+#include "services/strings.h"
+#include "textin/textin.h"
+
+namespace quelp {
+
+namespace {
+
+constexpr int kFieldLength = 30;
+constexpr int kDescriptionRows = 10;
+constexpr int kLineWidth = 45;
+
+enum class Step { Write, Reenter, Cancel };
+
+// The name proposed in the Save-as field: a bare file name (a text begun
+// with Create) is placed in the current directory.
+std::string ProposedName(Services& sv, const std::string& filePath) {
+  if (filePath.find(':') != std::string::npos || filePath.find('\\') != std::string::npos)
+    return UpperCase(filePath);
+  std::string dir = CurrentDirectory(sv);
+  if (dir.empty() || dir.back() != '\\') dir += '\\';
+  return UpperCase(dir + filePath);
+}
+
+// The last of lines 1 to 10 that is not blank, 0 when all are.
+int LastTextLine(const LineArray& text) {
+  for (int i = MinInt(kDescriptionRows, UpperBound(text)); i >= 1; --i)
+    if (!IsBlank(text[i])) return i;
+  return 0;
+}
+
+Step AskOverwrite(AppContext& app, const std::string& name) {
+  const KeyString choice =
+      ChoicePrompt(app, true, "<esc> = Cancel ", name + " already exists.",
+                   "1  Overwrite    2  Reenter path    3  Cancel", {5, 21, 40}, "123ORC");
+  ClearMessageRows(app, 2, 4);
+  if (choice == "1" || choice == "O") return Step::Write;
+  if (choice == "2" || choice == "R") return Step::Reenter;
+  return Step::Cancel;
+}
+
+// Writes lines 1 to `last` into a replacement of `name`, each cut to 45
+// characters and ended by CR LF; the old file is replaced only once the
+// new one is complete. Returns 0, or the error code of the failure, after
+// which the old file is as it was.
+int WriteDescription(AppContext& app, const LineArray& text, int last, const std::string& name) {
+  Services& sv = app.sv;
+  int handle = -1;
+  FileReplaceBegin(sv, name, handle);
+  if (handle == -1 || DiskFailed(sv)) {
+    const int code = DiskErrorCode(sv);
+    if (handle != -1) FileReplaceAbandon(sv, handle);
+    return code;
+  }
+  ClearMessageRows(app, 2, 2);
+  SayCurrent(app, "Saving " + name + ".", 2, 5);
+  for (int i = 1; i <= last; ++i) {
+    std::string line = text[i].substr(0, kLineWidth);
+    if (IsBlank(line)) line.clear();
+    FileWrite(sv, handle, line + "\r\n");
+    if (DiskFailed(sv)) {
+      const int code = DiskErrorCode(sv);
+      FileReplaceAbandon(sv, handle);
+      return code;
+    }
+  }
+  FileReplaceCommit(sv, handle);
+  if (DiskFailed(sv)) {
+    const int code = DiskErrorCode(sv);
+    FileReplaceAbandon(sv, handle);
+    return code;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void SaveDescription(AppContext& app, const LineArray& text, const std::string& filePath,
+                     int fileLoaded, int& result) {
+  Services& sv = app.sv;
+  result = 0;
+  const std::string working = UpperCase(filePath);
+  std::string name = ProposedName(sv, filePath);
+  const int last = LastTextLine(text);
+
+  for (;;) {
+    ClearMessageRows(app, 2, 4);
+    SayCurrent(app, "Working on " + working + ".", 2, 5);
+    ShowStatusLine(app, "<esc> = Exit save");
+    SayCurrent(app, "Save as:  ", 3, 5);
+    SetCursorPos(sv, 3, 15);
+    int exitcode = 0;
+    TEXTIN(sv, name, kFieldLength, kFalse, kFalse, exitcode, app.InputAttribute);
+    // Leaving the field backwards counts as leaving it with Escape.
+    if (exitcode == 1 || exitcode == 2) {
+      result = 2;
+      return;
+    }
+    name = UpperCase(TrimBlanks(name));
+
+    if (name != working) {
+      int check = 0;
+      ValidatePath(app, name, kFalse, check);
+      if (check == 1) continue;
+      if (check == 2) {
+        result = 2;
+        return;
+      }
+    }
+    ClearMessageRows(app, 3, 4);
+
+    if (FileExists(sv, name) && (name != working || !fileLoaded)) {
+      const Step step = AskOverwrite(app, name);
+      if (step == Step::Reenter) continue;
+      if (step == Step::Cancel) {
+        result = 2;
+        return;
+      }
+    }
+
+    const int code = WriteDescription(app, text, last, name);
+    if (code == 0) {
+      ClearMessageRows(app, 2, 4);
+      return;
+    }
+    int answer = 0;
+    AskAbortRetry(app, DiskErrorMessage(code), answer);
+    if (answer == 2) {
+      result = 2;
+      return;
+    }
+  }
+}
+
+}  // namespace quelp

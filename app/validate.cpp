@@ -1,0 +1,77 @@
+// Drive and path validation, and the abort/retry prompt that every failure
+// of the workflow goes through.
+#include <string>
+
+#include "app/flow.h"
+#include "services/disk.h"
+#include "services/keyboard.h"
+#include "services/strings.h"
+
+namespace quelp {
+
+namespace {
+
+constexpr const char* kDizName = "FILE_ID.DIZ";
+constexpr int32_t kMinimumFreeBytes = 2048;
+
+}  // namespace
+
+std::string UpperCase(const std::string& text) {
+  std::string out = text;
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+std::string DiskErrorMessage(int code) {
+  return TrimBlanks(DiskErrorText(code)) + ".";
+}
+
+void ValidatePath(AppContext& app, std::string& name, int readCheck, int& result) {
+  Services& sv = app.sv;
+  std::string text = UpperCase(TrimBlanks(name));
+  const std::string drive = text.substr(0, 2);
+  while (!text.empty() && text.back() == '\\') text.pop_back();
+  if (text.find(kDizName) == std::string::npos) text += std::string("\\") + kDizName;
+
+  std::string message;
+  if (text.size() < 2 || text[1] != ':' || !DriveValid(sv, drive)) {
+    message = "Invalid drive.";
+  } else if (readCheck) {
+    if (!DriveReady(sv, drive)) message = "Unable to read " + drive + " drive.";
+  } else if (!DriveWritable(sv, drive)) {
+    message = "Unable to write to " + drive + " drive.";
+  } else if (DiskFree(sv, drive) < kMinimumFreeBytes && !FileExists(sv, text)) {
+    ClearMessageRows(app, 3, 4);
+    message = "Inadequate space on " + drive + " drive.";
+  }
+  if (message.empty() && (text.size() < 3 || text[2] != '\\' || !PathValid(text)))
+    message = "Invalid path.";
+
+  if (message.empty())
+    name = text;
+  else
+    AskAbortRetry(app, message, result);
+}
+
+void AskAbortRetry(AppContext& app, const std::string& message, int& result) {
+  Services& sv = app.sv;
+  Beep(sv);
+  ShowStatusLine(app, "<esc> = Abort" + std::string(10, ' ') + "<enter> = Retry ");
+  ClearMessageRows(app, 3, 4);
+  SayCurrent(app, message, 3, 5);
+  SayCurrent(app, "Press <esc> to abort; press <enter> to retry.", 4, 5);
+  Say(app, "<esc>", 4, 11, app.HighlightColour);
+  Say(app, "<enter>", 4, 33, app.HighlightColour);
+  SetColours(app, app.NormalColour, 0);
+
+  KeyString key;
+  do {
+    key = ReadKey(sv);
+  } while (key != kEscapeKey && key != kEnterKey);
+
+  ClearMessageRows(app, 3, 4);
+  result = key == kEscapeKey ? 2 : 1;
+}
+
+}  // namespace quelp

@@ -1,0 +1,314 @@
+// Cursor movement, the four scroll steps and the view rule.
+#include <cstring>
+#include <string>
+
+#include "editor/editor_internal.h"
+#include "services/keyboard.h"
+#include "services/video.h"
+
+namespace quelp {
+
+namespace {
+
+constexpr char kDelimiters[] = " ^*()[]-=+,.<>/\\";
+constexpr int kKeepColours = 255;
+
+// 2 when the same key is waiting (it is taken), else 1.
+int Repeat(EditorContext& ed, int scancode) {
+  if (PeekKey(ed.sv) != -scancode) return 1;
+  ReadKey(ed.sv);
+  return 2;
+}
+
+int LineLength(EditorContext& ed) {
+  return StrLen(ed.line(ed.st->CursorLine));
+}
+
+void Up(EditorContext& ed) {
+  ed.st->CursorLine = static_cast<int16_t>(ed.st->CursorLine - Repeat(ed, scan::kUp));
+  ScrollIntoViewUp(ed);
+}
+
+void Down(EditorContext& ed) {
+  ed.st->CursorLine = static_cast<int16_t>(ed.st->CursorLine + Repeat(ed, scan::kDown));
+  ScrollIntoViewDown(ed);
+}
+
+void Left(EditorContext& ed) {
+  EditorState& st = *ed.st;
+  if (st.CursorColumn > 1) {
+    st.CursorColumn = static_cast<int16_t>(st.CursorColumn - Repeat(ed, scan::kLeft));
+    ScrollIntoViewLeft(ed);
+  } else if (st.WrapColumn != 0 && st.CursorLine > 1) {
+    st.CursorColumn = st.WrapColumn;
+    st.ViewColumn = static_cast<int16_t>(MaxInt(st.WrapColumn - st.WindowColumns + 1, 1));
+    st.CursorLine = static_cast<int16_t>(st.CursorLine - 1);
+    ScrollIntoViewUp(ed);
+    ed.RedrawAll = true;
+    ed.mark.MarkColumnMode = 0;
+  }
+}
+
+void Right(EditorContext& ed) {
+  EditorState& st = *ed.st;
+  if (st.CursorColumn >= 256) return;
+  st.CursorColumn = static_cast<int16_t>(st.CursorColumn + Repeat(ed, scan::kRight));
+  ScrollIntoViewRight(ed);
+  if (st.WrapColumn != 0 && st.CursorColumn > st.WrapColumn) {
+    st.CursorColumn = 1;
+    st.ViewColumn = 1;
+    st.CursorLine = static_cast<int16_t>(st.CursorLine + 1);
+    ScrollIntoViewDown(ed);
+    ed.RedrawAll = true;
+    ed.mark.MarkColumnMode = 0;
+  }
+}
+
+void Home(EditorContext& ed) {
+  EditorState& st = *ed.st;
+  int x = LeadingBlanks(ed.line(st.CursorLine)) + 1;
+  if (x == st.CursorColumn) x = 1;
+  st.CursorColumn = static_cast<int16_t>(x);
+  ViewRule(ed);
+}
+
+void End(EditorContext& ed) {
+  EditorState& st = *ed.st;
+  const std::string& text = ed.line(st.CursorLine);
+  st.CursorColumn = static_cast<int16_t>(StrLen(text) + 1 + SentenceGap(text));
+  ViewRule(ed);
+}
+
+void PageUp(EditorContext& ed) {
+  EditorState& st = *ed.st;
+  if (st.ViewLine <= 1) return;
+  int old = st.ViewLine;
+  st.ViewLine = static_cast<int16_t>(MaxInt(1, st.ViewLine - st.WindowRows));
+  st.CursorLine = static_cast<int16_t>(st.CursorLine - (old - st.ViewLine));
+  ed.RedrawAll = true;
+}
+
+void PageDown(EditorContext& ed) {
+  EditorState& st = *ed.st;
+  if (ed.MaxLines - 2 * st.WindowRows >= st.ViewLine) {
+    st.ViewLine = static_cast<int16_t>(st.ViewLine + st.WindowRows);
+    st.CursorLine = static_cast<int16_t>(st.CursorLine + st.WindowRows);
+  } else {
+    int d = st.CursorLine - st.ViewLine;
+    st.ViewLine = static_cast<int16_t>(MaxInt(ed.MaxLines - st.WindowRows + 1, 1));
+    st.CursorLine = static_cast<int16_t>(MinInt(st.ViewLine + d, ed.MaxLines));
+  }
+  ed.RedrawAll = true;
+}
+
+void TextStart(EditorContext& ed) {
+  EditorState& st = *ed.st;
+  st.CursorLine = st.CursorColumn = st.ViewLine = st.ViewColumn = 1;
+  ed.RedrawAll = true;
+}
+
+void TextEnd(EditorContext& ed) {
+  EditorState& st = *ed.st;
+  if (!(ed.MaxLines - st.WindowRows >= st.ViewLine && st.LastLine > 0)) return;
+  st.CursorLine = st.LastLine;
+  int d = st.CursorLine - st.ViewLine;
+  if (d < 1 || d >= st.WindowRows) {
+    st.ViewLine = static_cast<int16_t>(MaxInt(1, st.CursorLine - st.WindowRows + 1));
+    ed.RedrawAll = true;
+  }
+  st.CursorColumn = static_cast<int16_t>(LineLength(ed) + 1);
+  if (st.ViewColumn > st.CursorColumn) {
+    st.ViewColumn = static_cast<int16_t>(MaxInt(1, st.CursorColumn - st.WindowColumns + 1));
+    ed.RedrawAll = true;
+  } else if (st.ViewColumn + st.WindowColumns - 1 < st.CursorColumn) {
+    st.ViewColumn = static_cast<int16_t>(st.CursorColumn - st.WindowColumns + 1);
+    ed.RedrawAll = true;
+  }
+}
+
+bool AtDelimiter(EditorContext& ed) {
+  return IsDelimiter(ed.line(ed.st->CursorLine), ed.st->CursorColumn);
+}
+
+void WordLeft(EditorContext& ed) {
+  EditorState& st = *ed.st;
+  do {
+    if (st.CursorColumn == 1 && st.CursorLine > 1) {
+      st.CursorLine = static_cast<int16_t>(st.CursorLine - 1);
+      st.CursorColumn = static_cast<int16_t>(MaxInt(LineLength(ed), 1));
+      ed.mark.MarkColumnMode = 0;
+    }
+    bool skipping = true;
+    while (st.CursorColumn > 1) {
+      st.CursorColumn = static_cast<int16_t>(st.CursorColumn - 1);
+      bool delimiter = AtDelimiter(ed);
+      if (skipping) {
+        if (!delimiter) skipping = false;
+      } else if (delimiter) {
+        st.CursorColumn = static_cast<int16_t>(st.CursorColumn + 1);
+        break;
+      }
+    }
+  } while (AtDelimiter(ed) && st.CursorLine >= 2);
+  ViewRule(ed);
+}
+
+void WordRight(EditorContext& ed) {
+  EditorState& st = *ed.st;
+  for (;;) {
+    bool leaving = true;
+    while (LineLength(ed) >= st.CursorColumn) {
+      st.CursorColumn = static_cast<int16_t>(st.CursorColumn + 1);
+      bool delimiter = AtDelimiter(ed);
+      if (leaving) {
+        if (delimiter) leaving = false;
+      } else if (!delimiter) {
+        break;
+      }
+    }
+    if (LineLength(ed) >= st.CursorColumn || st.CursorLine >= st.LastLine) break;
+    st.CursorColumn = 1;
+    st.CursorLine = static_cast<int16_t>(st.CursorLine + 1);
+    ed.mark.MarkColumnMode = 0;
+    if (!AtDelimiter(ed)) break;
+  }
+  ViewRule(ed);
+}
+
+}  // namespace
+
+int SentenceGap(const std::string& s) {
+  if (s.empty() || s.back() == ' ' || s.back() == '\0') return 0;
+  char last = s.back();
+  return (last == '.' || last == '!' || last == '?') ? 2 : 1;
+}
+
+bool IsDelimiter(const std::string& line, int column) {
+  if (column < 1 || column > StrLen(line)) return true;
+  char c = line[static_cast<size_t>(column - 1)];
+  return c != '\0' && std::strchr(kDelimiters, c) != nullptr;
+}
+
+void ViewRule(EditorContext& ed) {
+  EditorState& st = *ed.st;
+  if (st.CursorColumn >= st.ViewColumn + st.WindowColumns) {
+    st.ViewColumn = static_cast<int16_t>(st.CursorColumn - st.WindowColumns + 1);
+    ed.RedrawAll = true;
+  } else if (st.CursorColumn < st.ViewColumn) {
+    st.ViewColumn = static_cast<int16_t>(MaxInt(1, st.CursorColumn - st.WindowColumns + 1));
+    ed.RedrawAll = true;
+  }
+  if (st.CursorLine >= st.ViewLine + st.WindowRows) {
+    st.ViewLine = static_cast<int16_t>(st.CursorLine - st.WindowRows + 1);
+    ed.RedrawAll = true;
+  } else if (st.CursorLine < st.ViewLine) {
+    st.ViewLine = st.CursorLine;
+    ed.RedrawAll = true;
+  }
+}
+
+void ScrollIntoViewUp(EditorContext& ed) {
+  EditorState& st = *ed.st;
+  if (st.CursorLine < 1) st.CursorLine = 1;
+  int n = st.ViewLine - st.CursorLine;
+  if (n <= 0) return;
+  st.ViewLine = static_cast<int16_t>(st.ViewLine - n);
+  n = MinInt(n, st.WindowRows);
+  ScrollRectDown(ed.sv, st.ScreenRow, st.ScreenColumn, st.ScreenRow + st.WindowRows - 1,
+                 st.ScreenColumn + st.WindowColumns - 1, n);
+  for (int i = n; i >= 1; --i)
+    PrintAt(ed.sv, VisibleText(ed, st.CursorLine + i - 1, st.ViewColumn, st.WindowColumns),
+            st.ScreenRow + i - 1, st.ScreenColumn, st.TextColour);
+}
+
+void ScrollIntoViewDown(EditorContext& ed) {
+  EditorState& st = *ed.st;
+  if (st.CursorLine > ed.MaxLines) st.CursorLine = static_cast<int16_t>(ed.MaxLines);
+  int n = st.CursorLine - st.WindowRows - st.ViewLine + 1;
+  if (n <= 0) return;
+  st.ViewLine = static_cast<int16_t>(st.ViewLine + n);
+  n = MinInt(n, st.WindowRows);
+  ScrollRectUp(ed.sv, st.ScreenRow, st.ScreenColumn, st.ScreenRow + st.WindowRows - 1,
+               st.ScreenColumn + st.WindowColumns - 1, n);
+  for (int i = 1; i <= n; ++i)
+    PrintAt(ed.sv, VisibleText(ed, st.CursorLine - i + 1, st.ViewColumn, st.WindowColumns),
+            st.ScreenRow + st.WindowRows - i, st.ScreenColumn, kKeepColours);
+}
+
+void ScrollIntoViewLeft(EditorContext& ed) {
+  EditorState& st = *ed.st;
+  if (st.CursorColumn < 1) st.CursorColumn = 1;
+  int n = st.ViewColumn - st.CursorColumn;
+  if (n <= 0) return;
+  st.ViewColumn = static_cast<int16_t>(st.ViewColumn - n);
+  n = MinInt(n, st.WindowColumns);
+  ScrollRectRight(ed.sv, st.ScreenRow, st.ScreenColumn, st.ScreenRow + st.WindowRows - 1,
+                  st.ScreenColumn + st.WindowColumns - 1, n);
+  PaintTextRows(ed, 0, st.WindowRows, st.ViewColumn, n, st.ScreenColumn, kKeepColours);
+}
+
+void ScrollIntoViewRight(EditorContext& ed) {
+  EditorState& st = *ed.st;
+  if (st.CursorColumn > 255) st.CursorColumn = 255;
+  int n = st.CursorColumn - st.ViewColumn - st.WindowColumns + 1;
+  if (n <= 0) return;
+  st.ViewColumn = static_cast<int16_t>(st.ViewColumn + n);
+  n = MinInt(n, st.WindowColumns);
+  ScrollRectLeft(ed.sv, st.ScreenRow, st.ScreenColumn, st.ScreenRow + st.WindowRows - 1,
+                 st.ScreenColumn + st.WindowColumns - 1, n);
+  PaintTextRows(ed, 0, st.WindowRows, st.ViewColumn + st.WindowColumns - n, n,
+                st.ScreenColumn + st.WindowColumns - n, kKeepColours);
+}
+
+bool HandleMovementKey(EditorContext& ed, int scancode) {
+  EditorState& st = *ed.st;
+  switch (scancode) {
+    case scan::kUp:
+      Up(ed);
+      break;
+    case scan::kDown:
+      Down(ed);
+      break;
+    case scan::kLeft:
+      Left(ed);
+      break;
+    case scan::kRight:
+      Right(ed);
+      break;
+    case scan::kHome:
+      Home(ed);
+      break;
+    case scan::kEnd:
+      End(ed);
+      break;
+    case scan::kCtrlHome:
+      st.CursorLine = st.ViewLine;
+      break;
+    case scan::kCtrlEnd:
+      st.CursorLine = static_cast<int16_t>(MinInt(st.ViewLine + st.WindowRows - 1, ed.MaxLines));
+      break;
+    case scan::kPgUp:
+      PageUp(ed);
+      break;
+    case scan::kPgDn:
+      PageDown(ed);
+      break;
+    case scan::kCtrlPgUp:
+      TextStart(ed);
+      break;
+    case scan::kCtrlPgDn:
+      TextEnd(ed);
+      break;
+    case scan::kCtrlLeft:
+      WordLeft(ed);
+      break;
+    case scan::kCtrlRight:
+      WordRight(ed);
+      break;
+    default:
+      return false;
+  }
+  return true;
+}
+
+}  // namespace quelp

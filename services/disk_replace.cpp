@@ -1,0 +1,140 @@
+// Replacing a file without ever destroying the old one: the new text goes
+// to a new file beside the target, which takes the target's place only
+// once it is complete and on the disk.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "services/disk.h"
+#include "services/disk_internal.h"
+#include "services/strings.h"
+
+namespace quelp {
+
+using namespace disk;
+
+namespace {
+
+constexpr int kMaxLinks = 40;
+
+// The file that `path` names once symbolic links are followed; a link
+// that points nowhere yet gives the path where its file would be.
+// Returns 0 or the errno.
+int FollowLinks(HostFs& fs, const std::string& path, std::string& target) {
+  target = path;
+  for (int hops = 0; hops < kMaxLinks; ++hops) {
+    struct stat st {};
+    if (fs.lstat(target, st) != 0) return errno == ENOENT ? 0 : errno;
+    if (!S_ISLNK(st.st_mode)) return 0;
+    std::string resolved;
+    if (fs.realpath(target, resolved) == 0) {
+      target = resolved;
+      return 0;
+    }
+    std::string link;
+    if (fs.readlink(target, link) != 0) return errno;
+    target = !link.empty() && link[0] == '/' ? link : JoinHost(HostDirName(target), link);
+  }
+  return ELOOP;
+}
+
+void Discard(HostFs& fs, const OpenFile& file) {
+  fs.close(file.fd);
+  fs.unlink(file.tempPath);
+}
+
+}  // namespace
+
+void FileReplaceBegin(Services& sv, const std::string& name, int& handle) {
+  handle = -1;
+  ClearCode(sv);
+  HostName host;
+  if (const int code = ResolveName(sv, name, host); code != 0) return void(SetCode(sv, code));
+  if (host.drive->writeProtected) return void(SetCode(sv, 70));
+  HostFs& fs = sv.platform.fs();
+
+  OpenFile file;
+  file.drive = host.letter;
+  file.replacing = true;
+  if (const int error = FollowLinks(fs, host.path, file.targetPath); error != 0)
+    return void(SetCode(sv, error == ENOENT ? 76 : CodeForErrno(error)));
+
+  struct stat st {};
+  if (fs.stat(file.targetPath, st) == 0) {
+    if (!S_ISREG(st.st_mode)) return void(SetCode(sv, 75));
+    if (IsReadOnly(st)) return void(SetCode(sv, 87));
+    file.targetExisted = true;
+    file.mode = st.st_mode & 07777;
+    file.uid = st.st_uid;
+    file.gid = st.st_gid;
+  } else {
+    const int error = errno;
+    if (error != ENOENT) return void(SetCode(sv, CodeForErrno(error)));
+    struct stat dir {};
+    if (fs.stat(HostDirName(file.targetPath), dir) != 0 || !S_ISDIR(dir.st_mode))
+      return void(SetCode(sv, 76));
+  }
+
+  const std::string prefix = "." + HostBaseName(file.targetPath) + ".";
+  file.fd = fs.createExclusive(HostDirName(file.targetPath), prefix, file.tempPath);
+  if (file.fd < 0) {
+    const int error = errno;
+    return void(SetCode(sv, error == ENOENT || error == ENOTDIR ? 76 : CodeForErrno(error)));
+  }
+  handle = AddFile(sv, file);
+  if (handle < 0) {
+    Discard(fs, file);
+    SetCode(sv, 78);
+  }
+}
+
+void FileReplaceCommit(Services& sv, int handle) {
+  ClearCode(sv);
+  OpenFile* found = FindFile(sv, handle);
+  if (!found || !found->replacing) return void(SetCode(sv, 52));
+  const OpenFile file = *found;
+  sv.disk.files.erase(handle);
+  HostFs& fs = sv.platform.fs();
+
+  auto fail = [&](int error) {
+    Discard(fs, file);
+    SetCode(sv, CodeForErrno(error));
+  };
+  if (fs.fsync(file.fd) != 0) return fail(errno);
+  if (file.targetExisted) {
+    // The owner is kept where the host allows it; the permission bits
+    // always.
+    struct stat st {};
+    if (fs.fstat(file.fd, st) == 0 && (st.st_uid != file.uid || st.st_gid != file.gid))
+      fs.fchown(file.fd, file.uid, file.gid);
+    if (fs.fchmod(file.fd, file.mode) != 0) return fail(errno);
+  }
+  if (fs.close(file.fd) != 0) {
+    const int error = errno;
+    fs.unlink(file.tempPath);
+    return void(SetCode(sv, CodeForErrno(error)));
+  }
+  if (fs.rename(file.tempPath, file.targetPath) != 0) {
+    const int error = errno;
+    fs.unlink(file.tempPath);
+    return void(SetCode(sv, CodeForErrno(error)));
+  }
+  // The new file is in place; making its directory entry durable is a
+  // courtesy whose failure changes nothing the user could act on.
+  const int dir = fs.open(HostDirName(file.targetPath), O_RDONLY | O_DIRECTORY);
+  if (dir >= 0) {
+    fs.fsync(dir);
+    fs.close(dir);
+  }
+}
+
+void FileReplaceAbandon(Services& sv, int handle) {
+  OpenFile* found = FindFile(sv, handle);
+  if (!found || !found->replacing) return;
+  const OpenFile file = *found;
+  sv.disk.files.erase(handle);
+  Discard(sv.platform.fs(), file);
+}
+
+}  // namespace quelp

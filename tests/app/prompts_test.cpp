@@ -1,0 +1,86 @@
+// The status line and the blanking of the message and menu areas.
+#include <gtest/gtest.h>
+
+#include "app/flow.h"
+#include "platform/headless_platform.h"
+#include "services/video.h"
+#include "support/screen_fixture.h"
+
+namespace quelp {
+namespace {
+
+struct PromptsTest : ::testing::Test {
+  HeadlessPlatform platform;
+  Services sv{platform};
+  AppContext app{sv};
+
+  void FillScreen(char ch, int attr) {
+    for (auto& cell : platform.page.cells)
+      cell = Cell{static_cast<uint8_t>(ch), static_cast<uint8_t>(attr)};
+  }
+  std::string Row(int row) { return testing::ScreenRows(platform, row, row); }
+};
+
+TEST_F(PromptsTest, StatusLineIsCentredOnALightGreyBar) {
+  struct Case {
+    std::string text;
+    int startCol;
+  };
+  const Case cases[] = {
+      {"<esc> = Exit program ", 31},
+      {std::string(56, 'x'), 14},
+      {"", 0},
+  };
+  for (const auto& c : cases) {
+    FillScreen('#', 0x1E);
+    ShowStatusLine(app, c.text);
+    std::string expected(80, ' ');
+    if (c.startCol > 0) expected.replace(c.startCol - 1, c.text.size(), c.text);
+    EXPECT_EQ(Row(23), expected) << c.text;
+    EXPECT_EQ(platform.rowAttributes(23), std::vector<int>(80, 0x70)) << c.text;
+    EXPECT_EQ(Row(22), std::string(80, '#'));
+    EXPECT_EQ(app.CurrentColour, 7);
+  }
+}
+
+TEST_F(PromptsTest, ClearingStopsAtTheLastRowOfEachArea) {
+  struct Case {
+    bool message;
+    int first, last;
+    std::vector<int> blanked;
+  };
+  const Case cases[] = {
+      {true, 2, 9, {2, 3, 4}},       {true, 3, 4, {3, 4}},          {true, 4, 2, {}},
+      {false, 19, 30, {19, 20, 21}}, {false, 19, 21, {19, 20, 21}}, {false, 20, 20, {20}},
+  };
+  for (const auto& c : cases) {
+    FillScreen('#', 0x1E);
+    if (c.message)
+      ClearMessageRows(app, c.first, c.last);
+    else
+      ClearMenuRows(app, c.first, c.last);
+    const int width = c.message ? 50 : 78;
+    for (int row = 1; row <= 25; ++row) {
+      bool blanked = std::find(c.blanked.begin(), c.blanked.end(), row) != c.blanked.end();
+      std::string expected(80, '#');
+      if (blanked) expected.replace(1, width, std::string(width, ' '));
+      EXPECT_EQ(Row(row), expected) << "row " << row;
+      if (blanked) {
+        auto attrs = platform.rowAttributes(row);
+        EXPECT_EQ(attrs[0], 0x1E);
+        EXPECT_EQ(attrs[1], 7);
+        EXPECT_EQ(attrs[width], 7);
+        EXPECT_EQ(attrs[width + 1], 0x1E);
+      }
+    }
+  }
+}
+
+TEST_F(PromptsTest, BlanksTakeTheCurrentColours) {
+  SetColours(app, 14, 1);
+  ClearMessageRows(app, 2, 2);
+  EXPECT_EQ(platform.rowAttributes(2)[1], 0x1E);
+}
+
+}  // namespace
+}  // namespace quelp

@@ -1,0 +1,92 @@
+// A fresh editor on the headless platform: the program's window (10 x 50 at
+// row 6, column 16, wrap at 45, tab width 4) over a 15-line text, driven one
+// key per call as the workflow drives it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/editor.h"
+#include "editor/editor_internal.h"
+#include "platform/headless_platform.h"
+#include "services/keyboard.h"
+#include "services/services.h"
+
+namespace quelp::testing {
+
+inline LineArray ProgramText() {
+  LineArray lines(16);
+  for (int n = 1; n <= 10; ++n) lines[n] = std::string(45, ' ');
+  return lines;
+}
+
+// Lines 1.. of the text from `given`, the rest empty (15 lines in all).
+inline LineArray TextOf(const std::vector<std::string>& given, int maxLines = 15) {
+  LineArray lines(static_cast<size_t>(maxLines) + 1);
+  for (size_t i = 0; i < given.size(); ++i) lines[i + 1] = given[i];
+  return lines;
+}
+
+class EditorFixture {
+ public:
+  HeadlessPlatform platform;
+  Services sv{platform};
+  EditorContext ed{sv};
+  EditorState st;
+  LineArray lines = ProgramText();
+  KeyString key;
+  int16_t action = 1;
+
+  EditorFixture() {
+    platform.throwAtScriptEnd = false;
+    st.WindowRows = 10;
+    st.WindowColumns = 50;
+    st.WrapColumn = 45;
+    st.TabWidth = 4;
+    st.TextColour = 0x17;
+    st.Framed = kTrue;
+  }
+
+  // Sets up and draws with action 1 at row 6, column 16.
+  void Open() {
+    SetCursorPos(sv, 6, 16);
+    key.clear();
+    action = 1;
+    EditText(ed, lines, key, action, st);
+  }
+
+  // One call with action 3 handing the key in.
+  void Call(const KeyString& k) {
+    key = k;
+    action = 3;
+    EditText(ed, lines, key, action, st);
+  }
+
+  void Press(const KeyString& k) { Call(k); }
+  void Press(int scancode) { Call(ExtendedKey(scancode)); }
+  void Type(const std::string& text) {
+    for (char c : text) Call(std::string(1, c));
+  }
+
+  // `count` characters of screen row `row` from column `col`, as CP437 bytes.
+  std::string RowText(int row, int col, int count) const {
+    std::string out;
+    for (int c = col; c < col + count; ++c) out += static_cast<char>(platform.page.at(row, c).ch);
+    return out;
+  }
+
+  // The text lines 1..n with trailing blanks set aside.
+  std::vector<std::string> Trimmed(int n = 15) const {
+    std::vector<std::string> out;
+    for (int i = 1; i <= n; ++i) {
+      std::string s = lines[i];
+      while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+      out.push_back(s);
+    }
+    return out;
+  }
+};
+
+}  // namespace quelp::testing

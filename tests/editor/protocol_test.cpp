@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "editor_fixture.h"
+#include "support/screen_fixture.h"
+
+namespace quelp::testing {
+namespace {
+
+TEST(Protocol, ActionOneDrawsAndReturnsAtOnce) {
+  EditorFixture f;
+  f.Open();
+  EXPECT_EQ(f.action, 3);
+  EXPECT_EQ(f.key, "");
+  EXPECT_EQ(f.st.KeyNotHandled, 0);
+  EXPECT_EQ(f.st.LastLine, 10);
+  EXPECT_EQ(f.st.InsertMode, -1);
+  EXPECT_EQ(f.st.ScreenRow, 7);
+  EXPECT_EQ(f.st.ScreenColumn, 17);
+  EXPECT_EQ(f.st.CursorLine, 1);
+  EXPECT_EQ(f.st.CursorColumn, 1);
+}
+
+TEST(Protocol, EscapeWithActionOneIsNotHandled) {
+  EditorFixture f;
+  SetCursorPos(f.sv, 6, 16);
+  f.key = kEscapeKey;
+  f.action = 1;
+  EditText(f.ed, f.lines, f.key, f.action, f.st);
+  EXPECT_EQ(f.st.KeyNotHandled, kTrue);
+  EXPECT_EQ(f.action, 3);
+  EXPECT_EQ(f.key, "");
+}
+
+TEST(Protocol, PolledCallReturnsTheNextKey) {
+  EditorFixture f;
+  f.Open();
+  f.Call("");
+  EXPECT_EQ(f.key, "");
+  EXPECT_EQ(f.lines, ProgramText());
+  f.platform.pushText("ab");
+  f.Call("");
+  EXPECT_EQ(f.key, "a");
+  f.Call(f.key);
+  EXPECT_EQ(f.key, "b");
+  EXPECT_EQ(f.lines[1].substr(0, 1), "a");
+}
+
+TEST(Protocol, InsertStateRoundTrips) {
+  EditorFixture f;
+  f.Open();
+  EXPECT_EQ(f.st.InsertMode, -1);
+  f.Press(scan::kIns);
+  EXPECT_EQ(f.st.InsertMode, 1);
+  // A second editing step keeps overtype.
+  f.Open();
+  f.Press("x");
+  EXPECT_EQ(f.lines[1].size(), 45u);
+  EXPECT_EQ(f.st.InsertMode, 1);
+}
+
+TEST(Protocol, LoadingClampsWrapColumnAndTabWidth) {
+  struct Case {
+    int16_t wrap, wantWrap;
+  } cases[] = {{5, 10}, {300, 255}, {0, 0}, {45, 45}};
+  for (const auto& c : cases) {
+    EditorFixture f;
+    f.st.WrapColumn = c.wrap;
+    f.st.TabWidth = 0;
+    f.Open();
+    EXPECT_EQ(f.st.WrapColumn, c.wantWrap) << c.wrap;
+    EXPECT_EQ(f.st.TabWidth, 1);
+  }
+}
+
+TEST(Protocol, SecondStepResumesAtTheCursor) {
+  EditorFixture f;
+  f.Open();
+  f.Press(scan::kDown);
+  f.Press(scan::kDown);
+  f.Press(scan::kRight);
+  f.Open();
+  EXPECT_EQ(f.st.CursorLine, 3);
+  EXPECT_EQ(f.st.CursorColumn, 2);
+}
+
+TEST(Protocol, ModalRunEndsOnEscapeAndPutsTheScreenBack) {
+  EditorFixture f;
+  PrintAt(f.sv, "under the window", 8, 20, 7);
+  auto before = f.platform.page.cells;
+  f.platform.pushText("hi\x1b");
+  f.action = 0;
+  SetCursorPos(f.sv, 6, 16);
+  EditText(f.ed, f.lines, f.key, f.action, f.st);
+  EXPECT_EQ(f.key, kEscapeKey);
+  EXPECT_EQ(f.action, 0);
+  EXPECT_EQ(f.lines[1].substr(0, 2), "hi");
+  EXPECT_TRUE(f.platform.page.cells == before);
+}
+
+TEST(Protocol, CloseAnswersWithActionOne) {
+  EditorFixture f;
+  auto before = f.platform.page.cells;
+  f.Open();
+  f.key = "";
+  f.action = 5;
+  f.st.InsertMode = 1;
+  EditText(f.ed, f.lines, f.key, f.action, f.st);
+  EXPECT_EQ(f.action, 1);
+  EXPECT_EQ(f.st.InsertMode, 1);
+  EXPECT_TRUE(f.platform.page.cells == before);
+  EXPECT_EQ(f.platform.cursor.first, 11);
+  EXPECT_EQ(f.platform.cursor.last, 12);
+}
+
+TEST(Protocol, KeysTheEditorDoesNotUse) {
+  const KeyString keys[] = {kEscapeKey, "\x01", "\x1a", ExtendedKey(1), ExtendedKey(60)};
+  for (const auto& k : keys) {
+    EditorFixture f;
+    f.Open();
+    f.Call(k);
+    EXPECT_EQ(f.st.KeyNotHandled, kTrue) << static_cast<int>(k.back());
+  }
+  EditorFixture f;
+  f.Open();
+  f.Call(ExtendedKey(scan::kDown));
+  EXPECT_EQ(f.st.KeyNotHandled, 0);
+  f.Call("abc");
+  EXPECT_EQ(f.st.KeyNotHandled, 0);
+}
+
+TEST(Protocol, LowTextSpaceBeepsAfterACharacter) {
+  EditorFixture f;
+  f.Open();
+  f.ed.textBudget = 450 + 1280;  // the initial text takes 450 bytes
+  f.Press(scan::kDown);
+  EXPECT_EQ(f.platform.beeps, 0);
+  f.Type("a");
+  EXPECT_EQ(f.st.ErrorCode, 1);
+  EXPECT_EQ(f.platform.beeps, 1);
+  EXPECT_EQ(f.lines[2][0], 'a');  // the key's work is done all the same
+  f.Press(scan::kUp);
+  EXPECT_EQ(f.st.ErrorCode, 0);
+}
+
+}  // namespace
+}  // namespace quelp::testing

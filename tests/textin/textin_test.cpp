@@ -1,0 +1,362 @@
+#include "textin/textin.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/headless_platform.h"
+#include "services/keyboard.h"
+#include "services/video.h"
+#include "support/screen_fixture.h"
+
+namespace quelp {
+namespace {
+
+using quelp::testing::ScreenRows;
+
+const KeyString kHome = ExtendedKey(scan::kHome);
+const KeyString kEnd = ExtendedKey(scan::kEnd);
+const KeyString kLeft = ExtendedKey(scan::kLeft);
+const KeyString kRight = ExtendedKey(scan::kRight);
+const KeyString kUp = ExtendedKey(scan::kUp);
+const KeyString kDown = ExtendedKey(scan::kDown);
+const KeyString kIns = ExtendedKey(scan::kIns);
+const KeyString kDel = ExtendedKey(scan::kDel);
+const KeyString kCtrlLeft = ExtendedKey(scan::kCtrlLeft);
+const KeyString kCtrlRight = ExtendedKey(scan::kCtrlRight);
+const KeyString kCtrlEnd = ExtendedKey(scan::kCtrlEnd);
+const KeyString kShiftTab = ExtendedKey(scan::kShiftTab);
+const KeyString kAltC = ExtendedKey(scan::kAltC);
+const KeyString kAltR = ExtendedKey(scan::kAltR);
+const KeyString kF1 = ExtendedKey(scan::kF1);
+const KeyString kBackspace = "\b";
+const KeyString kTab = "\t";
+const KeyString kEnter = "\r";
+const KeyString kEsc = "\x1b";
+
+constexpr int kRow = 5;
+constexpr int kCol = 10;
+
+// A field opened at (kRow, kCol) on a fresh headless screen.
+struct FieldRun {
+  HeadlessPlatform platform;
+  Services sv{platform};
+  std::string text;
+  int exitcode = -99;
+
+  explicit FieldRun(const std::vector<KeyString>& keys) {
+    for (const auto& k : keys) platform.pushKey(k);
+    SetCursorPos(sv, kRow, kCol);
+  }
+  // Runs the field; false when the key script ran out before it returned.
+  bool run(std::string initial, int maxlen, int numeric = 0, int upper = 0, int colour = 0x1E) {
+    text = std::move(initial);
+    try {
+      TEXTIN(sv, text, maxlen, numeric, upper, exitcode, colour);
+    } catch (const ScriptEnd&) {
+      return false;
+    }
+    return true;
+  }
+  std::string fieldCells(int width) const {
+    return ScreenRows(platform, kRow, kRow).substr(kCol - 1, static_cast<size_t>(width));
+  }
+};
+
+// Printable keys, one per character.
+std::vector<KeyString> Typed(const std::string& s) {
+  std::vector<KeyString> keys;
+  for (char c : s) keys.push_back(std::string(1, c));
+  return keys;
+}
+
+std::vector<KeyString> Keys(std::initializer_list<std::vector<KeyString>> parts) {
+  std::vector<KeyString> all;
+  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+struct EditCase {
+  const char* name;
+  std::string initial;
+  int maxlen;
+  int numeric;
+  int upper;
+  std::vector<KeyString> keys;
+  std::string text;
+  int exitcode;
+  size_t keysLeft = 0;  // keys the field must leave unread
+};
+
+void PrintTo(const EditCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class EditTable : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(EditTable, GivesTextAndExitCode) {
+  const EditCase& c = GetParam();
+  FieldRun run(c.keys);
+  ASSERT_TRUE(run.run(c.initial, c.maxlen, c.numeric, c.upper)) << "field did not return";
+  EXPECT_EQ(run.text, c.text);
+  EXPECT_EQ(run.exitcode, c.exitcode);
+  EXPECT_EQ(run.platform.keysLeft(), c.keysLeft);
+  EXPECT_FALSE(run.platform.cursor.visible);
+}
+
+// The single keys that leave the field, with their exit codes.
+const EditCase kEditCases[] = {
+    {"EnterTrimsBlanks", "  ab  ", 5, 0, 0, {kEnter}, "ab", 0},
+    {"TabAccepts", "ab", 5, 0, 0, {kTab}, "ab", 0},
+    {"DownAccepts", "ab", 5, 0, 0, {kDown}, "ab", 0},
+    {"ShiftTabGoesBack", "ab", 5, 0, 0, {kShiftTab}, "ab", 1},
+    {"UpGoesBack", "ab", 5, 0, 0, {kUp}, "ab", 1},
+    {"EscapeTrimsBlanks", " ab ", 5, 0, 0, {kEsc}, "ab", 2},
+    {"NulsAreTrimmed", std::string("\0ab\0", 4), 5, 0, 0, {kEnter}, "ab", 0},
+
+    // One-character answers.
+    {"OneCharFieldReturnsOnTyping", "", 1, 0, 0, Typed("yn"), "y", 0, 1},
+    {"OneCharFieldUpper", "", 1, 0, -1, Typed("y"), "Y", 0},
+    {"EnterOnEmptyField", "", 1, 0, 0, {kEnter}, "", 0},
+    {"OneCharFieldOvertypes", "N", 1, 0, -1, Typed("y"), "Y", 0},
+
+    // Leaving past the last position.
+    {"TypingLastCharacterLeaves", "ab", 3, 0, 0, Keys({{kEnd}, Typed("cd")}), "abc", 0, 1},
+    {"RightAtFullFieldLeaves", "abc", 3, 0, 0, {kEnd, kEnter}, "abc", 0, 1},
+    {"RightOffTheEndLeaves", "abc", 3, 0, 0, {kRight, kRight, kRight, kEnter}, "abc", 0, 1},
+    {"RightOffAfterGap", "a", 3, 0, 0, {kRight, kRight, kRight, kEnter}, "a", 0, 1},
+    {"TypeOverFullField", "abc", 3, 0, 0, Typed("xyz!"), "xyz", 0, 1},
+
+    // Movement and typing beyond the text.
+    {"TypingAfterGapKeepsSpaces", "", 10, 0, 0, Keys({{kRight, kRight}, Typed("x"), {kEnter}}),
+     "  x", 0},
+    {"TypingAfterEndAndGap", "ab", 5, 0, 0, Keys({{kEnd, kRight}, Typed("x"), {kEnter}}), "ab x",
+     0},
+    {"LeftAtFirstGoesBackWithEdits", "abc", 5, 0, 0, Keys({Typed("X"), {kHome, kLeft}}), "Xbc", 1},
+    {"LeftMovesWithinField", "abc", 5, 0, 0, Keys({{kEnd, kLeft}, Typed("X"), {kEnter}}), "abX", 0},
+    {"HomeReturnsToStart", "abc", 5, 0, 0, Keys({{kEnd}, {kHome}, Typed("X"), {kEnter}}), "Xbc", 0},
+    {"EscapeKeepsEdits", "abc", 5, 0, 0, Keys({Typed("X"), {kEsc}}), "Xbc", 2},
+    {"UnknownKeysIgnored", "ab", 5, 0, 0, {kF1, "\x01", std::string(1, '\0'), kEnter}, "ab", 0},
+
+    // Deleting.
+    {"BackspaceAtStartNothing", "abc", 5, 0, 0, {kBackspace, kEnter}, "abc", 0},
+    {"BackspaceAtEnd", "abc", 5, 0, 0, {kEnd, kBackspace, kEnter}, "ab", 0},
+    {"BackspaceInside", "abc", 5, 0, 0, {kRight, kBackspace, kEnter}, "bc", 0},
+    {"BackspaceInGapNothing", "ab", 6, 0, 0, {kEnd, kRight, kRight, kBackspace, kEnter}, "ab", 0},
+    {"DelAfterLastNothing", "abc", 5, 0, 0, {kEnd, kDel, kEnter}, "abc", 0},
+    {"DelAtStart", "abc", 5, 0, 0, {kDel, kEnter}, "bc", 0},
+    {"DelFullField", "abcde", 5, 0, 0, {kRight, kDel, kEnter}, "acde", 0},
+    {"CtrlEndCutsAtCursor", "abcdef", 10, 0, 0, {kRight, kRight, kCtrlEnd, kEnter}, "ab", 0},
+    {"CtrlEndAtStartEmpties", "abcdef", 10, 0, 0, {kCtrlEnd, kEnter}, "", 0},
+    {"CtrlEndAfterLastNothing", "abc", 10, 0, 0, {kEnd, kCtrlEnd, kEnter}, "abc", 0},
+
+    // Insert mode.
+    {"InsertInside", "abc", 10, 0, 0, Keys({{kRight, kIns}, Typed("X"), {kEnter}}), "aXbc", 0},
+    {"InsertFillingFieldLeaves", "abc", 4, 0, 0, Keys({{kRight, kIns}, Typed("XZ")}), "aXbc", 0, 1},
+    {"InsTwiceIsOvertype", "abc", 10, 0, 0, Keys({{kIns, kIns}, Typed("X"), {kEnter}}), "Xbc", 0},
+    {"InsOnFullFieldStaysOvertype", "abcd", 4, 0, 0, Keys({{kIns}, Typed("X"), {kEnter}}), "Xbcd",
+     0},
+    {"InsAfterLastStaysOvertype", "ab", 5, 0, 0,
+     Keys({{kEnd, kIns}, Typed("c"), {kHome}, Typed("X"), {kEnter}}), "Xbc", 0},
+    {"InsertEndsAfterLastCharacter", "abc", 10, 0, 0,
+     Keys({{kEnd, kLeft, kIns, kRight}, Typed("d"), {kHome}, Typed("X"), {kEnter}}), "Xbcd", 0},
+    {"InsertSeveral", "bc", 10, 0, 0, Keys({{kIns}, Typed("a a"), {kEnter}}), "a abc", 0},
+    {"BackspaceInInsert", "abc", 10, 0, 0, Keys({{kRight, kIns, kBackspace}, Typed("X"), {kEnter}}),
+     "Xbc", 0},
+
+    // Clear and restore.
+    {"AltCEmpties", "abc", 10, 0, 0, {kAltC, kEnter}, "", 0},
+    {"AltCThenTyping", "abc", 10, 0, 0, Keys({{kEnd, kAltC}, Typed("x"), {kEnter}}), "x", 0},
+    {"AltCResetsExitCodeAndMode", "abc", 10, 0, 0,
+     Keys({{kRight, kIns, kAltC}, Typed("xy"), {kHome}, Typed("Z"), {kEnter}}), "Zy", 0},
+    {"AltRDropsEdits", "  hello ", 10, 0, 0, Keys({Typed("xy"), {kDel, kAltR, kEsc}}), "hello", 2},
+    {"AltRAfterAltC", "abc", 10, 0, 0, {kAltC, kAltR, kEnter}, "abc", 0},
+    {"AltRThenTyping", "abc", 10, 0, 0, Keys({{kEnd, kAltR}, Typed("X"), {kEnter}}), "Xbc", 0},
+
+    // Filters.
+    {"NumericRefusesLetterHyphenSpace", "", 5, -1, 0, Keys({Typed("1a- 2"), {kEnter}}), "12", 0},
+    {"UpperTurnsLettersOnly", "", 10, 0, -1,
+     Keys({Typed("qz5\x82\xe1"
+                 "A"),
+           {kEnter}}),
+     "QZ5\x82\xe1"
+     "A",
+     0},
+    {"UpperAndNumeric", "", 5, -1, -1, Keys({Typed("q7"), {kEnter}}), "7", 0},
+
+    // Word moves; "#" overtypes where the cursor landed.
+    {"WordRight", "one two three", 20, 0, 0, Keys({{kCtrlRight}, Typed("#"), {kEnter}}),
+     "one #wo three", 0},
+    {"WordRightTwice", "one two three", 20, 0, 0,
+     Keys({{kCtrlRight, kCtrlRight}, Typed("#"), {kEnter}}), "one two #hree", 0},
+    {"WordRightInLastWordNothing", "one two three", 20, 0, 0,
+     Keys({{kCtrlRight, kCtrlRight, kRight, kCtrlRight}, Typed("#"), {kEnter}}), "one two t#ree",
+     0},
+    {"WordRightFromSpaces", "ab  cd", 10, 0, 0,
+     Keys({{kRight, kRight, kCtrlRight}, Typed("#"), {kEnter}}), "ab  #d", 0},
+    {"WordRightAfterTextNothing", "ab", 10, 0, 0, Keys({{kEnd, kCtrlRight}, Typed("#"), {kEnter}}),
+     "ab#", 0},
+    {"WordRightOverTrailingSpacesNothing", "", 10, 0, 0,
+     Keys({Typed("ab  "), {kHome, kCtrlRight}, Typed("#"), {kEnter}}), "#b  ", 0},
+    {"WordLeftFromEnd", "one two three", 20, 0, 0, Keys({{kEnd, kCtrlLeft}, Typed("#"), {kEnter}}),
+     "one two #hree", 0},
+    {"WordLeftFromWordStart", "one two three", 20, 0, 0,
+     Keys({{kEnd, kCtrlLeft, kCtrlLeft}, Typed("#"), {kEnter}}), "one #wo three", 0},
+    {"WordLeftInsideWord", "one two three", 20, 0, 0,
+     Keys({{kCtrlRight, kRight, kRight, kCtrlLeft}, Typed("#"), {kEnter}}), "one #wo three", 0},
+    {"WordLeftAtStartNothing", "one two", 20, 0, 0, Keys({{kCtrlLeft}, Typed("#"), {kEnter}}),
+     "#ne two", 0},
+    {"WordLeftToFirstWord", "one two", 20, 0, 0,
+     Keys({{kCtrlRight, kCtrlLeft}, Typed("#"), {kEnter}}), "#ne two", 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(LineInput, EditTable, ::testing::ValuesIn(kEditCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LineInput, NumericRefusalPlaysToneEachTime) {
+  FieldRun run(Keys({Typed("1a- 2"), {kEnter}}));
+  ASSERT_TRUE(run.run("", 5, -1, 0));
+  ASSERT_EQ(run.platform.tones.size(), 3u);
+  const std::vector<Note> expected = ParseMusic("L16O3EC");
+  for (const auto& tone : run.platform.tones) {
+    ASSERT_EQ(tone.size(), expected.size());
+    for (size_t i = 0; i < tone.size(); ++i) {
+      EXPECT_EQ(tone[i].frequencyHz, expected[i].frequencyHz);
+      EXPECT_EQ(tone[i].milliseconds, expected[i].milliseconds);
+    }
+  }
+  EXPECT_EQ(run.platform.beeps, 0);
+}
+
+TEST(LineInput, TextLongerThanFieldReturnsAtOnce) {
+  FieldRun run({kEnter});
+  const std::string before = run.platform.screenText();
+  run.platform.cursor.visible = false;
+  run.platform.cursor.first = 3;
+  const CursorState cursorBefore = run.platform.cursor;
+  ASSERT_TRUE(run.run(" abcdef ", 5));
+  EXPECT_EQ(run.text, " abcdef ");
+  EXPECT_EQ(run.exitcode, 0);
+  EXPECT_EQ(run.platform.screenText(), before);
+  EXPECT_EQ(run.platform.cursor, cursorBefore);
+  EXPECT_EQ(run.platform.keysLeft(), 1u);
+}
+
+TEST(LineInput, PaintsFieldInItsColourAndLeavesNeighbours) {
+  FieldRun run({kEnter});
+  ColorRect(run.sv, 1, 1, 25, 80, 0x07);
+  PrintAt(run.sv, "[", kRow, kCol - 1, 0x07);
+  PrintAt(run.sv, "]", kRow, kCol + 5, 0x07);
+  ASSERT_TRUE(run.run("  ab  ", 5));
+  EXPECT_EQ(ScreenRows(run.platform, kRow, kRow).substr(kCol - 2, 7), "[ab   ]");
+  const auto attrs = run.platform.rowAttributes(kRow);
+  for (int c = kCol; c < kCol + 5; ++c) EXPECT_EQ(attrs[c - 1], 0x1E) << c;
+  EXPECT_EQ(attrs[kCol - 2], 0x07);
+  EXPECT_EQ(attrs[kCol + 4], 0x07);
+}
+
+TEST(LineInput, ColourMinusOneKeepsScreenColours) {
+  FieldRun run(Keys({Typed("xy"), {kEnter}}));
+  ColorRect(run.sv, kRow, kCol, kRow, kCol + 5, 0x70);
+  ColorRect(run.sv, kRow, kCol + 1, kRow, kCol + 1, 0x4F);
+  ASSERT_TRUE(run.run("abc", 5, 0, 0, -1));
+  EXPECT_EQ(run.fieldCells(5), "xyc  ");
+  const auto attrs = run.platform.rowAttributes(kRow);
+  EXPECT_EQ(attrs[kCol - 1], 0x70);
+  EXPECT_EQ(attrs[kCol], 0x4F);
+  EXPECT_EQ(attrs[kCol + 1], 0x70);
+}
+
+// The field's state while it waits for the next key: the script ends and
+// the test looks at the screen and the cursor.
+struct ShapeCase {
+  const char* name;
+  bool colourDisplay;
+  std::vector<KeyString> keys;
+  std::string cells;
+  int cursorCol;
+  int first, last;
+};
+
+void PrintTo(const ShapeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class OpenField : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(OpenField, ShowsTextAndCursor) {
+  const ShapeCase& c = GetParam();
+  FieldRun run(c.keys);
+  run.platform.colour = c.colourDisplay;
+  run.platform.cursor.visible = false;
+  ASSERT_FALSE(run.run("abcdef", 8));
+  EXPECT_EQ(run.fieldCells(8), c.cells);
+  EXPECT_EQ(run.platform.cursor.row, kRow);
+  EXPECT_EQ(run.platform.cursor.col, c.cursorCol);
+  EXPECT_TRUE(run.platform.cursor.visible);
+  EXPECT_EQ(run.platform.cursor.first, c.first);
+  EXPECT_EQ(run.platform.cursor.last, c.last);
+}
+
+const ShapeCase kShapeCases[] = {
+    {"OpenedColour", true, {}, "abcdef  ", kCol, 6, 7},
+    {"OpenedMonochrome", false, {}, "abcdef  ", kCol, 12, 13},
+    {"InsertColour", true, {kRight, kIns}, "abcdef  ", kCol + 1, 0, 7},
+    {"InsertMonochrome", false, {kRight, kIns}, "abcdef  ", kCol + 1, 0, 13},
+    {"InsertRepaintsShiftedText", true, {kRight, kIns, "X"}, "aXbcdef ", kCol + 2, 0, 7},
+    {"InsertOffPastLastCharacter", true, {kEnd, kLeft, kIns, kRight}, "abcdef  ", kCol + 6, 6, 7},
+    {"CtrlEndEndsInsert", true, {kRight, kRight, kIns, kCtrlEnd}, "ab      ", kCol + 2, 6, 7},
+    {"DelRepaintsRest", true, {kRight, kDel}, "acdef   ", kCol + 1, 6, 7},
+    {"BackspaceRepaintsRest", true, {kEnd, kBackspace}, "abcde   ", kCol + 5, 6, 7},
+    {"AltCBlanksField", true, {kEnd, kAltC}, "        ", kCol, 6, 7},
+    {"AltCLeavesInsert", true, {kRight, kIns, kAltC}, "        ", kCol, 6, 7},
+    {"AltRRepaintsOriginal", true, {kAltC, "x", "y", kRight, kAltR}, "abcdef  ", kCol, 6, 7},
+    {"TypingAtEnd", true, {kEnd, "x"}, "abcdefx ", kCol + 7, 6, 7},
+    {"WordRightInOnlyWordStays", true, {kRight, kCtrlRight}, "abcdef  ", kCol + 1, 6, 7},
+};
+
+INSTANTIATE_TEST_SUITE_P(LineInput, OpenField, ::testing::ValuesIn(kShapeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LineInput, FinishingHidesCursorWhereItStands) {
+  FieldRun run({kRight, kIns, kRight, kEnter});
+  ASSERT_TRUE(run.run("abcdef", 8));
+  EXPECT_EQ(run.platform.cursor.col, kCol + 2);
+  EXPECT_FALSE(run.platform.cursor.visible);
+  EXPECT_EQ(run.platform.cursor.first, 6);
+  EXPECT_EQ(run.platform.cursor.last, 7);
+}
+
+TEST(LineInput, InsertFillingFieldEndsInOvertypeAfterField) {
+  FieldRun run(Keys({{kIns}, Typed("X")}));
+  ASSERT_TRUE(run.run("abc", 4));
+  EXPECT_EQ(run.text, "Xabc");
+  EXPECT_EQ(run.fieldCells(4), "Xabc");
+  EXPECT_EQ(run.platform.cursor.col, kCol + 1);
+  EXPECT_EQ(run.platform.cursor.first, 6);
+}
+
+TEST(LineInput, FieldWaitsWithoutKeys) {
+  // No key arrives: the field keeps polling until the script's idle limit.
+  FieldRun run({});
+  const uint32_t start = run.platform.ticks();
+  EXPECT_FALSE(run.run("abc", 5));
+  EXPECT_GT(run.platform.ticks(), start + run.platform.idleLimitTicks);
+}
+
+TEST(LineInput, ExitCodeWrittenOnEveryCall) {
+  FieldRun run({kEsc, kEnter});
+  ASSERT_TRUE(run.run("a", 5));
+  EXPECT_EQ(run.exitcode, 2);
+  std::string text = "b";
+  TEXTIN(run.sv, text, 5, 0, 0, run.exitcode, 0x1E);
+  EXPECT_EQ(run.exitcode, 0);
+  text = "too long";
+  run.exitcode = 2;
+  TEXTIN(run.sv, text, 3, 0, 0, run.exitcode, 0x1E);
+  EXPECT_EQ(run.exitcode, 0);
+}
+
+}  // namespace
+}  // namespace quelp
