@@ -24,6 +24,7 @@
 
 #include "platform/drives.h"
 #include "platform/host_fs.h"
+#include "platform/printer_probe.h"
 #include "platform/terminal/cell_style.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/key_tables.h"
@@ -61,17 +62,6 @@ std::string Capability(const char* name) {
   return value;
 }
 
-// Until the host drive table is available: C: is the root, its current
-// directory the one the program was started in.
-DriveTable StartDriveTable() {
-  DriveTable table;
-  char buf[4096];
-  std::string cwd = getcwd(buf, sizeof buf) ? buf : "/";
-  table.drives['C'] = Drive{"/", cwd};
-  table.current = 'C';
-  return table;
-}
-
 class TerminalPlatform : public Platform {
  public:
   TerminalPlatform();
@@ -89,8 +79,8 @@ class TerminalPlatform : public Platform {
   void playNotes(const std::vector<Note>& notes) override;
   HostFs& fs() override { return *fs_; }
   DriveTable& drives() override { return drives_; }
-  int printerCount() override { return 0; }
-  PrinterPort* printer(int) override { return nullptr; }
+  int printerCount() override { return printers_.count(); }
+  PrinterPort* printer(int number) override { return printers_.printer(number); }
   void present() override;
 
  private:
@@ -124,6 +114,7 @@ class TerminalPlatform : public Platform {
   bool console_ = false;
   std::unique_ptr<HostFs> fs_;
   DriveTable drives_;
+  HostPrinters printers_;
 
   Page shown_;
   bool redrawAll_ = true;
@@ -137,7 +128,7 @@ class TerminalPlatform : public Platform {
 TerminalPlatform::TerminalPlatform()
     : decoder_(term::EscapeDelayFromEnvironment(std::getenv("ESCDELAY"))),
       fs_(MakePosixFs()),
-      drives_(StartDriveTable()) {}
+      drives_(MakeHostDriveTable()) {}
 
 bool TerminalPlatform::start() {
   if (tcgetattr(fd_, &saved_) != 0) return false;

@@ -189,6 +189,10 @@ std::string TmuxSession::capture() {
   return text;
 }
 
+std::string TmuxSession::captureWithAttributes() {
+  return tmux({"capture-pane", "-p", "-e", "-t", "main"});
+}
+
 bool TmuxSession::waitFor(const std::string& text, std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {

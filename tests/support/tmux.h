@@ -47,6 +47,9 @@ class TmuxSession {
   std::vector<std::string> captureLines();
   // The rows joined with '\n'.
   std::string capture();
+  // The pane's text with the escape sequences of its colours and video
+  // attributes (capture-pane -e).
+  std::string captureWithAttributes();
   // Polls the pane until `text` appears on it; false at the deadline.
   bool waitFor(const std::string& text,
                std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
