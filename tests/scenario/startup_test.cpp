@@ -23,13 +23,17 @@ TEST(StartupTest, BannerStandsAloneOnRow23) {
 }
 
 TEST(StartupTest, BannerPausesTwoSecondsWithoutAKey) {
-  Scenario s;
-  const uint32_t start = s.platform.ticks();
-  s.platform.pushKey(kEscapeKey, false, start + 100);
-  EXPECT_TRUE(s.run());
-  // The pause ran its 37 ticks; the main menu then waited for the key.
-  EXPECT_EQ(s.platform.ticks(), start + 100);
-  EXPECT_EQ(s.platform.beeps, 0);
+  // 37 ticks of the 18.2 Hz clock: still the banner after 36, the main
+  // screen once they have passed.
+  Scenario during;
+  during.platform.idleLimitTicks = 36;
+  EXPECT_FALSE(during.run());
+  EXPECT_TRUE(ScreenMatchesFixture(during.platform, "startup_banner"));
+
+  Scenario after;
+  after.platform.idleLimitTicks = 37;
+  EXPECT_FALSE(after.run());
+  EXPECT_TRUE(ScreenMatchesFixture(after.platform, "startup_main_screen"));
 }
 
 TEST(StartupTest, KeyDuringBannerEndsThePauseAndReachesTheMainMenu) {
@@ -63,6 +67,7 @@ TEST(StartupTest, MainScreenOnAColourDisplay) {
   EXPECT_EQ(s.platform.rowAttributes(23), std::vector<int>(80, 0x70));
   EXPECT_EQ(s.app.InputAttribute, 14);
   EXPECT_EQ(s.app.editorState.TextColour, 23);
+  EXPECT_EQ(s.attr(7, 17), 23);  // the editor's text: white on blue
 }
 
 TEST(StartupTest, MainScreenOnAMonochromeDisplay) {
@@ -80,6 +85,7 @@ TEST(StartupTest, MainScreenOnAMonochromeDisplay) {
   EXPECT_EQ(s.attr(21, 44), 15);  // the choice field: bright white
   EXPECT_EQ(s.app.InputAttribute, 15);
   EXPECT_EQ(s.app.editorState.TextColour, 7);
+  EXPECT_EQ(s.attr(7, 17), 7);  // the editor's text: light grey on black
 }
 
 TEST(StartupTest, StartDirectoryIsTheDrivesCurrentDirectory) {

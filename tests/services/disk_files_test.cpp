@@ -26,6 +26,10 @@ TEST_F(DiskTest, FileExistsMatchesFilesOnly) {
       {"D:\\WORK\\*.TXT", -1, 0},
       {"D:\\WORK\\FILE_ID.???", -1, 0},
       {"D:\\WORK\\*.DIZ", 0, 0},
+      {"D:\\WORK\\READ.*", -1, 0},
+      {"D:\\WORK\\R*X", 0, 0},
+      {"D:\\WORK\\*.*", -1, 0},
+      {"D:\\*.*", 0, 0},
       {"D:\\GONE\\*.DIZ", 0, 76},
       {"Q:\\FILE_ID.DIZ", 0, 76},
   };
@@ -173,6 +177,22 @@ TEST_F(DiskTest, FileWriteOnAWriteProtectedDrive) {
   EXPECT_EQ(DiskErrorCode(sv), 70);
   FileClose(sv, handle);
   EXPECT_EQ(ReadBytes(dir / "OUT"), "KEEP");
+}
+
+TEST_F(DiskTest, FilesOnADriveThatStopsBeingReadyFail) {
+  WriteBytes(dir / "F", "LINE\r\n");
+  int handle = -1;
+  FileOpen(sv, "D:\\F", handle);
+  driveD().ready = false;
+  std::string buffer(50, ' ');
+  EXPECT_EQ(FileReadLine(sv, handle, buffer), "");
+  EXPECT_EQ(DiskErrorCode(sv), 71);
+  FileWrite(sv, handle, "X");
+  EXPECT_EQ(DiskErrorCode(sv), 71);
+  driveD().ready = true;
+  EXPECT_EQ(FileReadLine(sv, handle, buffer), "LINE");
+  FileClose(sv, handle);
+  EXPECT_EQ(ReadBytes(dir / "F"), "LINE\r\n");
 }
 
 TEST_F(DiskTest, FileSizeKeepsThePosition) {
