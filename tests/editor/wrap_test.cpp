@@ -141,8 +141,11 @@ int Total(const Counts& c) {
 }
 
 TEST(WordWrap, RandomEditingKeepsTheTextSound) {
-  for (uint32_t seed = 1; seed <= 200; ++seed) {
+  // Seeds 1-200 with word wrap at 45, 201-260 without (long lines, sideways scrolling).
+  for (uint32_t seed = 1; seed <= 260; ++seed) {
+    const bool wrap = seed <= 200;
     EditorFixture f;
+    f.st.WrapColumn = wrap ? 45 : 0;
     f.Open();
     RandomEditing keys(seed);
     bool overflowed = false;
@@ -190,18 +193,21 @@ TEST(WordWrap, RandomEditingKeepsTheTextSound) {
 
       // Lines 1 to 14 stay within the margin until a wrap runs out of lines;
       // from then on a line runs past it only when a wrap has just run out.
-      for (int n = 1; n <= 14 && !overflowed; ++n)
+      for (int n = 1; n <= 14 && wrap && !overflowed; ++n)
         ASSERT_LE(StrLen(StripTrailingBlanks(f.lines[n])), 45) << where << " line " << n;
-      if (f.st.ErrorCode != 2) {
+      if (wrap && f.st.ErrorCode != 2) {
         ASSERT_LE(OverLongLines(f.lines), longBefore) << where;
       }
 
-      if (f.st.LastLine != LastNonEmpty(&f.lines[15], 15)) {
-        std::string dump = "key " + std::to_string(static_cast<unsigned char>(key.back())) + "\n";
-        for (int n = 1; n <= 15; ++n) dump += "|" + f.lines[n] + "|\n";
-        ADD_FAILURE() << dump << "before line " << lineBefore << " col " << columnBefore;
-      }
       ASSERT_EQ(f.st.LastLine, LastNonEmpty(&f.lines[15], 15)) << where;
+      // What the edits painted is what a full repaint shows.
+      for (int row = 0; row < 10; ++row)
+        ASSERT_EQ(f.RowText(7 + row, 17, 50),
+                  VisibleText(f.ed, f.st.ViewLine + row, f.st.ViewColumn, 50))
+            << where << " row " << row;
+      for (int row = 7; row <= 16; ++row)
+        for (int col = 17; col <= 66; ++col)
+          ASSERT_EQ(f.platform.page.at(row, col).attr, 0x17) << where << " " << row << "," << col;
       ASSERT_GE(f.st.CursorLine, 1) << where;
       ASSERT_LE(f.st.CursorLine, 15) << where;
       ASSERT_GE(f.st.CursorColumn, 1) << where;
