@@ -16,11 +16,16 @@ using testing::TmuxSession;
 const std::string kMainStatus = "<esc> = Exit program ";
 const std::string kEditorStatus = "<esc> = Exit text editor";
 
-// Text line n of the editor window as the pane shows it (window at row 7,
-// column 17, 50 columns wide).
+// Text line n of the editor window as the pane shows it, from the window's
+// first column (row 7, column 17) on; the pane's rows are UTF-8.
 std::string WindowLine(TmuxSession& t, int n) {
-  std::string row = t.captureLines()[static_cast<size_t>(6 + n - 1)];
-  return row.substr(16, 50);
+  const std::string row = t.captureLines()[static_cast<size_t>(6 + n - 1)];
+  size_t at = 0;
+  for (int column = 1; column < 17 && at < row.size(); ++column) {
+    ++at;
+    while (at < row.size() && (static_cast<unsigned char>(row[at]) & 0xC0) == 0x80) ++at;
+  }
+  return row.substr(at);
 }
 
 bool StartsWith(const std::string& s, const std::string& prefix) {
