@@ -129,8 +129,20 @@ KeyDecoder::Step KeyDecoder::decodeEscape(std::string_view buf, bool final) cons
     if (buf.size() == 2) return Found(2, ExtKey(AltScanCode(static_cast<char>(next))));
     return Drop(buf.size());
   }
-  // Escape, Escape: the first one was the Escape key on its own.
-  if (next == static_cast<unsigned char>(kEsc)) return Found(1, CharKey(kEsc));
+  if (next == static_cast<unsigned char>(kEsc)) {
+    // Escape before a key's sequence: Alt with that key (rxvt, and
+    // xterm's metaSendsEscape).
+    if (buf.size() > 2 && (buf[2] == '[' || buf[2] == 'O')) {
+      Step step = decodeEscape(buf.substr(1), final);
+      if (step.result == Result::kIncomplete) return step;
+      if (step.result == Result::kDrop) return Drop(step.length + 1);
+      AddModifiers(step.key, kModAlt);
+      return Found(step.length + 1, std::move(step.key));
+    }
+    // Escape, Escape: the first one was the Escape key on its own.
+    if (buf.size() == 2 && !final) return Incomplete();
+    return Found(1, CharKey(kEsc));
+  }
   // Alt with a key of the main block.
   if (next >= 0x20 && next < 0x7F) {
     int scan = AltScanCode(static_cast<char>(next));

@@ -163,6 +163,25 @@ KeyEvent MakeKey(KeyId id, int modifiers) {
   return KeyEvent{std::string{'\0', static_cast<char>(code)}, (modifiers & kModShift) != 0};
 }
 
+void AddModifiers(KeyEvent& key, int modifiers) {
+  if (!modifiers || key.shift || key.key.size() != 2 || key.key[0] != '\0') return;
+  const int scan = static_cast<unsigned char>(key.key[1]);
+  for (int id = 0; id < kKeyCount; ++id) {
+    if (kPcKeys[id].plain == scan) {
+      key = MakeKey(static_cast<KeyId>(id), modifiers);
+      return;
+    }
+  }
+}
+
+int ConsoleShiftModifiers(int shiftState) {
+  int mods = 0;
+  if (shiftState & 1) mods |= kModShift;
+  if (shiftState & 4) mods |= kModCtrl;
+  if (shiftState & 8) mods |= kModAlt;
+  return mods;
+}
+
 KeyEvent TableKey(KeyId id, int modifiers, int scan, char ch) {
   if (id != kKeyCount) return MakeKey(id, modifiers);
   bool shift = (modifiers & kModShift) != 0;

@@ -57,6 +57,17 @@ inline constexpr int kModShift = 1, kModAlt = 2, kModCtrl = 4, kModMeta = 8;
 // The KeyEvent of a PC key with the modifier bits held.
 KeyEvent MakeKey(KeyId id, int modifiers);
 
+// Adds modifiers to a key that came without any: a cursor or function key
+// in its plain form becomes its Shift, Ctrl or Alt form. Other keys, and
+// keys that already carry a modifier, are left as they are. Used where the
+// modifier reaches us apart from the key's bytes (the Linux console's
+// shift state, Alt sent as an Escape before the key's sequence).
+void AddModifiers(KeyEvent& key, int modifiers);
+
+// Modifier bits from the Linux console's shift state (TIOCLINUX 6):
+// bit 0 Shift, bit 2 Ctrl, bit 3 Alt.
+int ConsoleShiftModifiers(int shiftState);
+
 // Final bytes of "ESC [ X", "ESC [ 1 ; m X", "ESC O X" and "ESC O 1 ; m X".
 struct FinalByteKey {
   char final;

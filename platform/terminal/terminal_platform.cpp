@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <linux/kd.h>
-#include <linux/keyboard.h>
 #include <linux/tiocl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -318,23 +317,8 @@ void TerminalPlatform::readInput(int64_t now) {
 void TerminalPlatform::addConsoleShift(size_t firstNew) {
   char arg = TIOCL_GETSHIFTSTATE;
   if (ioctl(fd_, TIOCLINUX, &arg) != 0) return;
-  int state = static_cast<unsigned char>(arg);
-  int mods = 0;
-  if (state & (1 << KG_SHIFT)) mods |= term::kModShift;
-  if (state & (1 << KG_CTRL)) mods |= term::kModCtrl;
-  if (state & (1 << KG_ALT)) mods |= term::kModAlt;
-  if (!mods) return;
-  for (size_t i = firstNew; i < queue_.size(); ++i) {
-    KeyEvent& ev = queue_[i];
-    if (ev.key.size() != 2 || ev.key[0] != '\0' || ev.shift) continue;
-    int scan = static_cast<unsigned char>(ev.key[1]);
-    for (int id = term::kKeyUp; id <= term::kKeyDel; ++id) {
-      if (term::PcKeys()[id].plain == scan) {
-        ev = term::MakeKey(static_cast<term::KeyId>(id), mods);
-        break;
-      }
-    }
-  }
+  int mods = term::ConsoleShiftModifiers(static_cast<unsigned char>(arg));
+  for (size_t i = firstNew; i < queue_.size(); ++i) term::AddModifiers(queue_[i], mods);
 }
 
 const KeyEvent* TerminalPlatform::peekKey() {

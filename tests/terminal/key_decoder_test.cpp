@@ -56,6 +56,10 @@ const std::vector<Case> kCases = {
     {"Ctrl-2", std::string(1, '\0'), Ext(3), false},
     {"lone Escape", "\x1b", "\x1b", false},
     {"Escape twice", "\x1b\x1b", "\x1b", false},  // first of two keys
+    {"rxvt Alt-Up", "\x1b\x1b[A", Ext(152), false},
+    {"rxvt Alt-Left", "\x1b\x1bOD", Ext(155), false},
+    {"Alt with xterm Shift-Right", "\x1b\x1b[1;2C", Ext(77), true},
+    {"Alt with an unknown sequence", "\x1b\x1b[99~", "", false},
     {"xterm normal mode", "\x1b[A", Ext(72), false},
     {"xterm normal mode", "\x1b[B", Ext(80), false},
     {"xterm normal mode", "\x1b[C", Ext(77), false},
@@ -179,6 +183,42 @@ TEST(KeyDecoder, DecodesWhatTerminalsSend) {
     ASSERT_FALSE(keys.empty());
     EXPECT_EQ(Show(keys[0].key), Show(c.key));
     EXPECT_EQ(keys[0].shift, c.shift);
+  }
+}
+
+TEST(KeyDecoder, TwoEscapesAreTwoKeys) {
+  KeyDecoder d;
+  auto keys = DecodeAll(d, "\x1b\x1b");
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0].key, "\x1b");
+  EXPECT_EQ(keys[1].key, "\x1b");
+}
+
+// The Linux console sends the plain bytes for Shift, Ctrl and Alt with a
+// cursor key; the console's shift state supplies the modifier.
+TEST(KeyTables, ConsoleShiftStateMakesTheModifiedKey) {
+  struct ShiftCase {
+    std::string key;
+    int state;
+    std::string expect;
+    bool shift;
+  };
+  const ShiftCase cases[] = {
+      {Ext(72), 1, Ext(72), true},    // Shift-Up
+      {Ext(75), 2, Ext(75), false},   // AltGr alone is no PC modifier
+      {Ext(75), 4, Ext(115), false},  // Ctrl-Left
+      {Ext(79), 5, Ext(117), true},   // Ctrl-Shift-End
+      {Ext(81), 8, Ext(161), false},  // Alt-PgDn
+      {Ext(59), 1, Ext(84), true},    // Shift-F1
+      {Ext(72), 0, Ext(72), false},   // nothing held
+      {"a", 1, "a", false},           // characters carry their own case
+      {Ext(15), 1, Ext(15), false},   // Shift-Tab is not a plain key
+  };
+  for (const ShiftCase& c : cases) {
+    KeyEvent ev{c.key, false};
+    AddModifiers(ev, ConsoleShiftModifiers(c.state));
+    EXPECT_EQ(Show(ev.key), Show(c.expect)) << Show(c.key) << " state " << c.state;
+    EXPECT_EQ(ev.shift, c.shift) << Show(c.key) << " state " << c.state;
   }
 }
 

@@ -1,7 +1,12 @@
 // The terminal platform in a real terminal: this test program runs itself
 // inside tmux as a small driver on the terminal platform that shows every
 // key it decodes, and the tests type at it and read the pane.
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -226,6 +231,55 @@ TEST(TerminalInTmux, StopWithoutJobControlCarriesOn) {
   t.sendKeys({"Q"});
   ASSERT_TRUE(t.waitForExit());
   EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
+}
+
+// The terminal going away without a hang-up signal (the driver's terminal
+// is not its controlling terminal): reads fail, which counts as a hang-up.
+TEST(TerminalHangUp, LostTerminalEndsWithTheEmergencySave) {
+  char dir[] = "/tmp/quelp-hangup-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  std::string slaveName = ptsname(master);
+  std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    int slave = open(slaveName.c_str(), O_RDWR | O_NOCTTY);
+    int err = open((std::string(dir) + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (slave < 0 || err < 0 || chdir(dir) != 0) _exit(90);
+    winsize ws{25, 80, 0, 0};
+    ioctl(slave, TIOCSWINSZ, &ws);
+    dup2(slave, 0), dup2(slave, 1), dup2(err, 2);
+    close(master);
+    setenv("TERM", "xterm-256color", 1);
+    setenv("QUELP_TERMINAL_DRIVER", "1", 1);
+    execl(self.c_str(), self.c_str(), static_cast<char*>(nullptr));
+    _exit(91);
+  }
+  // Read what it draws until the page is there, then hang up.
+  std::string seen;
+  for (int i = 0; i < 500 && seen.find("driver") == std::string::npos; ++i) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 20) > 0) {
+      char buf[4096];
+      ssize_t n = read(master, buf, sizeof buf);
+      if (n > 0) seen.append(buf, static_cast<size_t>(n));
+    }
+  }
+  EXPECT_NE(seen.find("driver"), std::string::npos);
+  close(master);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 129);
+  EXPECT_TRUE(std::filesystem::exists(std::string(dir) + "/emergency.txt"));
+  std::ifstream in(std::string(dir) + "/stderr");
+  std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(err, "quelp: unsaved description written to " + std::string(dir) + "/emergency.txt\n");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
