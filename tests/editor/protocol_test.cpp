@@ -112,6 +112,19 @@ TEST(Protocol, CloseAnswersWithActionOne) {
   EXPECT_EQ(f.platform.cursor.last, 12);
 }
 
+TEST(Protocol, AKeyAfterACloseSetsUpAgain) {
+  EditorFixture f;
+  f.Open();
+  f.key.clear();
+  f.action = 5;
+  EditText(f.ed, f.lines, f.key, f.action, f.st);
+  SetCursorPos(f.sv, 6, 16);
+  f.Call("a");
+  EXPECT_EQ(f.lines[1][0], 'a');
+  EXPECT_EQ(f.platform.page.at(6, 17).ch, 16);  // the ruler is back
+  EXPECT_EQ(f.RowText(7, 17, 1), "a");
+}
+
 TEST(Protocol, KeysTheEditorDoesNotUse) {
   const KeyString keys[] = {kEscapeKey, "\x01", "\x1a", ExtendedKey(1), ExtendedKey(60)};
   for (const auto& k : keys) {
@@ -140,6 +153,42 @@ TEST(Protocol, LowTextSpaceBeepsAfterACharacter) {
   EXPECT_EQ(f.lines[2][0], 'a');  // the key's work is done all the same
   f.Press(scan::kUp);
   EXPECT_EQ(f.st.ErrorCode, 0);
+}
+
+TEST(Protocol, ActionFourRewrapsFromTheCursorLineOnly) {
+  const std::string longLine = "one two three four five six seven eight nine ten eleven";
+  EditorFixture f;
+  f.st.WrapColumn = 0;
+  f.lines = TextOf({longLine, " x", longLine});
+  f.Open();
+  f.Press(scan::kDown);
+  f.Press(scan::kDown);
+  f.st.WrapColumn = 45;
+  f.key.clear();
+  f.action = 4;
+  EditText(f.ed, f.lines, f.key, f.action, f.st);
+  EXPECT_EQ(f.action, 3);
+  EXPECT_EQ(f.Trimmed(5),
+            (std::vector<std::string>{
+                longLine, " x", "one two three four five six seven eight nine", "ten eleven", ""}));
+  EXPECT_EQ(f.st.LastLine, 4);
+}
+
+TEST(Protocol, ActionTwoRewrapsTheWholeTextWithoutASetUp) {
+  const std::string longLine = "one two three four five six seven eight nine ten eleven";
+  EditorFixture f;
+  f.st.WrapColumn = 0;
+  f.Open();
+  f.Press(scan::kIns);
+  f.lines = TextOf({longLine});
+  f.st.WrapColumn = 45;
+  f.key.clear();
+  f.action = 2;
+  EditText(f.ed, f.lines, f.key, f.action, f.st);
+  EXPECT_EQ(f.Trimmed(2), (std::vector<std::string>{"one two three four five six seven eight nine",
+                                                    "ten eleven"}));
+  EXPECT_EQ(f.st.InsertMode, 1);  // the insert state is not taken from the record again
+  EXPECT_EQ(f.RowText(7, 17, 10), "one two th");
 }
 
 }  // namespace

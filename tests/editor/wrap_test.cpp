@@ -67,6 +67,23 @@ TEST(WordWrap, WideningTheMarginLeavesShortLinesAlone) {
             (std::vector<std::string>{"Title line", "first words of text", "  more"}));
 }
 
+TEST(WordWrap, AWiderMarginRefillsFullLinesButNotShortOnes) {
+  EditorFixture f;
+  f.st.WrapColumn = 30;
+  f.lines = TextOf({"Greek", "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu"});
+  f.Open();
+  ASSERT_EQ(f.Trimmed(5), (std::vector<std::string>{"Greek", "alpha beta gamma delta epsilon",
+                                                    "zeta eta theta iota kappa", "lambda mu", ""}));
+  f.st.WrapColumn = 45;
+  f.key.clear();
+  f.action = 2;
+  EditText(f.ed, f.lines, f.key, f.action, f.st);
+  EXPECT_EQ(f.Trimmed(4),
+            (std::vector<std::string>{"Greek", "alpha beta gamma delta epsilon zeta eta theta",
+                                      "iota kappa lambda mu", ""}));
+  EXPECT_EQ(f.st.LastLine, 3);
+}
+
 TEST(WordWrap, ParagraphMarkBreaksAndIsRemoved) {
   EditorFixture f;
   std::string text = "first part\x14second part that runs on past the margin of the line";
