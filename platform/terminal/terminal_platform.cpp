@@ -131,10 +131,14 @@ TerminalPlatform::TerminalPlatform()
 
 bool TerminalPlatform::start() {
   if (tcgetattr(fd_, &saved_) != 0) return false;
-  // Wide glyphs need a UTF-8 character type.
-  std::setlocale(LC_ALL, "");
+  // Wide glyphs need a UTF-8 character type; nothing else of the locale
+  // is taken, so character tests on CP437 bytes stay those of "C".
+  std::setlocale(LC_CTYPE, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 
+  // What the signals did before curses installed its own handlers is
+  // what they go back to at the end.
+  term::RecordSignalDispositions();
   screen_ = newterm(nullptr, stdout, stdin);
   if (!screen_) return false;
   set_term(screen_);
