@@ -40,6 +40,9 @@ struct AppContext {
   KeyString EditorKey;
   int16_t EditorAction = 1;
   EditorState editorState;
+  // The text as last loaded, begun or saved: what an emergency save
+  // compares the text with to tell whether anything would be lost.
+  LineArray SavedText;
 };
 
 }  // namespace quelp

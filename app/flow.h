@@ -13,6 +13,8 @@ enum class Screen { MainMenu, PathEntry, Editing, Checks, SavePrintMenu, Exit };
 
 // Start-up and main screen (startup.cpp)
 void StartUp(AppContext& app);
+// Blanks the whole page in the current colours and homes the cursor.
+void ClearScreen(AppContext& app);
 
 // Prompt primitives (prompts.cpp)
 void ShowStatusLine(AppContext& app, const std::string& text);
@@ -41,6 +43,8 @@ KeyString ChoicePrompt(AppContext& app, bool warning, const std::string& status,
 // Main menu and editing step (flow.cpp)
 Screen MainMenu(AppContext& app);
 Screen EditingStep(AppContext& app);
+// Runs the screen and answers the one that follows it.
+Screen NextScreen(AppContext& app, Screen screen);
 
 // Drive/directory entry and loading (load.cpp)
 Screen DriveDirectoryEntry(AppContext& app);
@@ -66,5 +70,11 @@ int CheckPrinter(AppContext& app, int printer);
 
 // Save/Print menu and exit confirmation (save_print_menu.cpp)
 Screen SavePrintMenu(AppContext& app);
+
+// Emergency save (emergency_save.cpp): writes a changed, unsaved text
+// beside the file worked on; returns the host path written or "".
+std::string EmergencySave(AppContext& app);
+// Records the text as it stands as the one on disk (after a load or save).
+void KeepAsSaved(AppContext& app);
 
 }  // namespace quelp

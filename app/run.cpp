@@ -1,9 +1,36 @@
 #include "app/app.h"
 
+#include "app/flow.h"
+
 namespace quelp {
 
-int RunQuelp(Platform&) {
+namespace {
+
+// Takes the emergency save away when the context it works on goes.
+struct EmergencySaveRelease {
+  ~EmergencySaveRelease() { platform.emergencySave = nullptr; }
+  Platform& platform;
+};
+
+}  // namespace
+
+// The emergency save is offered from start-up until the user leaves.
+int RunProgram(AppContext& app) {
+  app.sv.platform.emergencySave = [&app]() { return EmergencySave(app); };
+  StartUp(app);
+  Screen screen = Screen::MainMenu;
+  while (screen != Screen::Exit) screen = NextScreen(app, screen);
+  app.sv.platform.emergencySave = nullptr;
+  SetColours(app, 7, 0);
+  ClearScreen(app);
   return 0;
+}
+
+int RunQuelp(Platform& platform) {
+  Services sv(platform);
+  AppContext app(sv);
+  EmergencySaveRelease release{platform};
+  return RunProgram(app);
 }
 
 }  // namespace quelp

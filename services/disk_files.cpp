@@ -54,6 +54,13 @@ int SkipLineEndTail(HostFs& fs, int fd) {
   }
 }
 
+// The drive an open file lies on, if it is still in the table.
+const Drive* DriveOfFile(Services& sv, const OpenFile& file) {
+  const auto& drives = sv.platform.drives().drives;
+  auto it = drives.find(file.drive);
+  return it == drives.end() ? nullptr : &it->second;
+}
+
 }  // namespace
 
 int FileExists(Services& sv, const std::string& name) {
@@ -136,6 +143,10 @@ std::string FileReadLine(Services& sv, int handle, std::string& buffer) {
     SetCode(sv, 52);
     return "";
   }
+  if (const Drive* drive = DriveOfFile(sv, *file); drive && !drive->ready) {
+    SetCode(sv, 71);
+    return "";
+  }
   HostFs& fs = sv.platform.fs();
   const size_t size = buffer.size();
   const ssize_t n = size == 0 ? 0 : ReadUpTo(fs, file->fd, buffer.data(), size);
@@ -180,10 +191,9 @@ void FileWrite(Services& sv, int handle, const std::string& text) {
   OpenFile* file = FindFile(sv, handle);
   if (!file) return void(SetCode(sv, 52));
   if (text.empty()) return void(SetCode(sv, 83));
-  auto it = sv.platform.drives().drives.find(file->drive);
-  if (it != sv.platform.drives().drives.end()) {
-    if (!it->second.ready) return void(SetCode(sv, 71));
-    if (it->second.writeProtected) return void(SetCode(sv, 70));
+  if (const Drive* drive = DriveOfFile(sv, *file)) {
+    if (!drive->ready) return void(SetCode(sv, 71));
+    if (drive->writeProtected) return void(SetCode(sv, 70));
   }
   HostFs& fs = sv.platform.fs();
   size_t done = 0;

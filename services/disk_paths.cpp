@@ -141,7 +141,8 @@ bool HasWildcards(const std::string& name) {
 bool WildcardMatch(const std::string& pattern, const std::string& hostName) {
   std::string dos;
   if (!Utf8ToCp437(hostName, dos)) return false;
-  return GlobCaseBlind(pattern.c_str(), dos.c_str());
+  // As in DOS, *.* stands for every name, with or without a full stop.
+  return GlobCaseBlind(pattern == "*.*" ? "*" : pattern.c_str(), dos.c_str());
 }
 
 std::string LookupComponent(HostFs& fs, const std::string& dir, const std::string& dos) {

@@ -82,5 +82,60 @@ TEST_F(PromptsTest, BlanksTakeTheCurrentColours) {
   EXPECT_EQ(platform.rowAttributes(2)[1], 0x1E);
 }
 
+TEST_F(PromptsTest, GetChoiceAnswers) {
+  struct Case {
+    std::vector<KeyString> keys;
+    KeyString answer;
+    int beeps;
+  };
+  const Case cases[] = {
+      {{"r"}, "R", 0},
+      {{"1"}, "1", 0},
+      {{"D"}, "D", 0},
+      {{"x", "2"}, "2", 1},        // refused with a beep, then answered
+      {{" ", "d"}, "D", 0},        // a blank does nothing
+      {{kEnterKey, "1"}, "1", 0},  // Enter on the empty field waits silently
+      {{kEscapeKey}, kEscapeKey, 0},
+      {{kUpKey}, kUpKey, 0},
+      {{"x", kEscapeKey}, kEscapeKey, 1},
+  };
+  for (const auto& c : cases) {
+    HeadlessPlatform p;
+    Services s{p};
+    AppContext a{s};
+    a.HighlightColour = 14;
+    for (const auto& k : c.keys) p.pushKey(k);
+    KeyString got;
+    try {
+      got = GetChoice(a, 4, 31, "12RD");
+    } catch (const ScriptEnd&) {
+      got = "(waiting)";
+    }
+    EXPECT_EQ(got, c.answer) << c.keys[0] << " " << c.keys.size();
+    EXPECT_EQ(p.beeps, c.beeps) << c.keys[0];
+    EXPECT_TRUE(p.scriptUsedUp()) << c.keys[0];
+    EXPECT_EQ(p.page.at(4, 31).attr, 14);
+  }
+}
+
+TEST_F(PromptsTest, ChoiceLoopIgnoresEnterAndUpUnlessUpAnswers) {
+  platform.pushKey(kEnterKey);
+  platform.pushKey(kUpKey);
+  platform.pushKey(kEnterKey);
+  platform.pushKey("2");
+  EXPECT_EQ(ChoiceLoop(app, 4, 31, "12"), "2");
+  EXPECT_EQ(platform.beeps, 0);
+
+  platform.pushKey(kEnterKey);
+  platform.pushKey(kUpKey);
+  EXPECT_EQ(ChoiceLoop(app, 21, 46, "123SPE", true), kUpKey);
+}
+
+TEST_F(PromptsTest, AWaitingChoiceWaitsForAKey) {
+  platform.idleLimitTicks = 5;
+  EXPECT_THROW(GetChoice(app, 4, 31, "12"), ScriptEnd);
+  EXPECT_EQ(platform.beeps, 0);
+}
+
 }  // namespace
 }  // namespace quelp

@@ -1,0 +1,106 @@
+// The checks a text goes through each time the editor is left: an empty
+// text (with the offer to delete the file it came from), the separator in
+// the first two lines, and text pushed beyond the tenth line.
+#include "app/flow.h"
+#include "services/disk.h"
+#include "services/keyboard.h"
+#include "services/strings.h"
+
+namespace quelp {
+
+namespace {
+
+constexpr int kDescriptionLines = 10;
+constexpr int kLastOverflowLine = 15;
+constexpr int kLineWidth = 45;
+
+const std::string& Line(const AppContext& app, int n) {
+  static const std::string kEmpty;
+  return n <= UpperBound(app.DescriptionLines) ? app.DescriptionLines[n] : kEmpty;
+}
+
+bool TextIsEmpty(const AppContext& app) {
+  for (int i = 1; i <= kDescriptionLines; ++i)
+    if (!IsBlank(Line(app, i))) return false;
+  return true;
+}
+
+bool HasSeparator(const AppContext& app) {
+  return (Line(app, 1) + Line(app, 2)).find('-') != std::string::npos;
+}
+
+// "Y" deletes the file the empty text came from; a deletion that fails is
+// shown with the abort/retry prompt until it succeeds or is abandoned.
+Screen DeletePrompt(AppContext& app) {
+  ClearMessageRows(app, 2, 4);
+  Beep(app.sv);
+  ShowStatusLine(app, "<esc> or <N> = Do not delete existing file ");
+  SayCurrent(app, "Working on " + app.FilePath + ".", 2, 5);
+  SayCurrent(app, "Your edit field is empty.", 3, 5);
+  Say(app, "Delete existing file?  ", 4, 5, app.NormalColour);
+  Say(app, "<Y>  <N>", 4, 28, app.HighlightColour);
+  const KeyString answer = ChoiceLoop(app, 4, 38, "YN");
+  SetColours(app, app.NormalColour, 0);
+  if (answer != "Y") {
+    ClearMessageRows(app, 2, 4);
+    return Screen::PathEntry;
+  }
+  for (;;) {
+    FileDelete(app.sv, app.FilePath);
+    if (!DiskFailed(app.sv)) return Screen::MainMenu;
+    int result = 0;
+    AskAbortRetry(app, DiskErrorMessage(DiskErrorCode(app.sv)), result);
+    if (result == 2) return Screen::MainMenu;
+  }
+}
+
+// True when the user goes back to the editor.
+bool SeparatorPrompt(AppContext& app) {
+  const KeyString answer = ChoicePrompt(
+      app, true, "<esc> = Continue processing ", "The separator is missing or misplaced.",
+      "1  Return to editor     2  Continue processing", {5, 29}, "12RC");
+  if (answer == "1" || answer == "R") {
+    ClearMessageRows(app, 2, 4);
+    return true;
+  }
+  return false;
+}
+
+// True when the user goes back to the editor; otherwise the excess lines
+// have been blanked.
+bool ExcessLinesPrompt(AppContext& app) {
+  const KeyString answer =
+      ChoicePrompt(app, true, "<esc> = Return to editor ", "You have more than ten lines of text.",
+                   "1  Return to editor      2  Delete excess", {5, 30}, "12RD");
+  ClearMessageRows(app, 2, 4);
+  if (answer == "2" || answer == "D") {
+    for (int i = kDescriptionLines + 1;
+         i <= kLastOverflowLine && i <= UpperBound(app.DescriptionLines); ++i)
+      app.DescriptionLines[i] = std::string(kLineWidth, ' ');
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Screen RunChecks(AppContext& app) {
+  ClearMessageRows(app, 2, 4);
+  if (TextIsEmpty(app)) {
+    if (!app.FileLoaded) return Screen::MainMenu;
+    if (!FileExists(app.sv, app.FilePath)) {
+      ClearMessageRows(app, 2, 4);
+      return Screen::PathEntry;
+    }
+    return DeletePrompt(app);
+  }
+  if (!HasSeparator(app) && SeparatorPrompt(app)) return Screen::Editing;
+  ClearMessageRows(app, 2, 4);
+  ClearMenuRows(app, 19, 21);
+  for (int i = kDescriptionLines + 1; i <= kLastOverflowLine; ++i) {
+    if (!IsBlank(Line(app, i)) && ExcessLinesPrompt(app)) return Screen::Editing;
+  }
+  return Screen::SavePrintMenu;
+}
+
+}  // namespace quelp

@@ -1,0 +1,87 @@
+// The main menu, the editing step and the order of the screens.
+#include "app/flow.h"
+
+#include "services/keyboard.h"
+#include "services/strings.h"
+
+namespace quelp {
+
+namespace {
+
+constexpr int kDescriptionLines = 10;
+constexpr int kOverflowLines = 5;
+constexpr int kLineWidth = 45;
+
+void PlaceEditorCursor(AppContext& app) {
+  SetCursorPos(app.sv, 6, 16);
+}
+
+// A fresh text: ten lines of blanks, then the empty lines that catch what
+// word wrap pushes past the tenth.
+void NewDescription(AppContext& app) {
+  app.DescriptionLines.assign(1 + kDescriptionLines + kOverflowLines, std::string());
+  for (int i = 1; i <= kDescriptionLines; ++i)
+    app.DescriptionLines[i] = std::string(kLineWidth, ' ');
+}
+
+}  // namespace
+
+Screen MainMenu(AppContext& app) {
+  ClearMessageRows(app, 2, 4);
+  NewDescription(app);
+  PlaceEditorCursor(app);
+  app.EditorAction = 1;
+  EditText(app.ed, app.DescriptionLines, app.EditorKey, app.EditorAction, app.editorState);
+  ShowStatusLine(app, "<esc> = Exit program ");
+  Say(app,
+      "1  Create file" + std::string(10, ' ') + "2  Load file" + std::string(10, ' ') +
+          "3  Exit program",
+      19, 10, app.NormalColour);
+  SayCurrent(app, "Choice:  ", 21, 35);
+  const KeyString answer = ChoiceLoop(app, 21, 44, "123CLE");
+  if (answer == "1" || answer == "C") {
+    app.FileLoaded = kFalse;
+    app.FilePath = "FILE_ID.DIZ";
+    return Screen::Editing;
+  }
+  if (answer == "2" || answer == "L") {
+    ClearMessageRows(app, 2, 4);
+    return Screen::PathEntry;
+  }
+  return Screen::Exit;  // "3", "E" or Escape
+}
+
+Screen EditingStep(AppContext& app) {
+  app.FileSaved = kFalse;
+  ShowStatusLine(app, "<esc> = Exit text editor" + std::string(10, ' ') + "<F1> = Help ");
+  PlaceEditorCursor(app);
+  app.EditorAction = 1;
+  do {
+    EditText(app.ed, app.DescriptionLines, app.EditorKey, app.EditorAction, app.editorState);
+  } while (app.EditorKey != kEscapeKey);
+  ClearMessageRows(app, 2, 4);
+  return Screen::Checks;
+}
+
+Screen NextScreen(AppContext& app, Screen screen) {
+  switch (screen) {
+    case Screen::MainMenu:
+    case Screen::PathEntry: {
+      // A text begun or loaded is what is on disk until it is edited.
+      const Screen next = screen == Screen::MainMenu ? MainMenu(app) : DriveDirectoryEntry(app);
+      if (next == Screen::Editing) KeepAsSaved(app);
+      return next;
+    }
+    case Screen::Editing:
+      return EditingStep(app);
+    case Screen::Checks:
+      return RunChecks(app);
+    case Screen::SavePrintMenu:
+      return SavePrintMenu(app);
+    case Screen::Exit:
+      break;
+  }
+  return Screen::Exit;
+}
+
+}  // namespace quelp

@@ -1,0 +1,101 @@
+// A workflow context on the headless platform with drive D: on a fresh
+// temporary directory, for the load, save and print tests.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/app_context.h"
+#include "platform/headless_platform.h"
+#include "services/keyboard.h"
+#include "services/services.h"
+#include "support/screen_fixture.h"
+
+namespace quelp::testing {
+
+inline std::string MakeTempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "quelp-files-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
+  return pattern;
+}
+
+inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+inline std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void MakeReadOnly(const std::filesystem::path& path) {
+  chmod(path.c_str(), S_IRUSR | S_IRGRP | S_IROTH);
+}
+
+class WorkflowFixture : public ::testing::Test {
+ protected:
+  WorkflowFixture() : root(MakeTempDir()) {
+    platform.driveTable.drives['D'] = Drive{root.string(), root.string()};
+    platform.driveTable.current = 'D';
+    app.StartDirectory = "D:\\";
+    app.PathEntry = app.StartDirectory;
+    app.CurrentColour = 7;
+    BlankText();
+  }
+  ~WorkflowFixture() override {
+    std::error_code ec;
+    std::filesystem::permissions(root, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(root, ec);
+  }
+
+  // The text as the main menu re-creates it.
+  void BlankText() {
+    app.DescriptionLines.assign(16, std::string());
+    for (int i = 1; i <= 10; ++i) app.DescriptionLines[i] = std::string(45, ' ');
+  }
+  void SetText(std::initializer_list<std::string> lines) {
+    BlankText();
+    int i = 1;
+    for (const auto& line : lines) app.DescriptionLines[i++] = line;
+  }
+
+  // Keys for a 30-character field: clear it, type the text, Enter.
+  void TypeField(const std::string& text) {
+    platform.pushKey(ExtendedKey(scan::kAltC));
+    platform.pushText(text);
+    platform.pushKey(kEnterKey);
+  }
+  void Enter() { platform.pushKey(kEnterKey); }
+  void Escape() { platform.pushKey(kEscapeKey); }
+
+  std::string Row(int row) const { return ScreenRows(platform, row, row); }
+  // `count` characters of the screen from (row, col), as CP437 bytes.
+  std::string Cells(int row, int col, int count) const {
+    std::string cells;
+    for (int c = col; c < col + count && c <= kScreenCols; ++c)
+      cells += static_cast<char>(platform.page.at(row, c).ch);
+    return cells;
+  }
+  // A row of the message box without its frame and trailing blanks.
+  std::string MessageRow(int row) const {
+    std::string cells = Cells(row, 2, 50);
+    while (!cells.empty() && cells.back() == ' ') cells.pop_back();
+    return cells;
+  }
+
+  std::filesystem::path root;
+  HeadlessPlatform platform;
+  Services sv{platform};
+  AppContext app{sv};
+};
+
+}  // namespace quelp::testing

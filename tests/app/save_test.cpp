@@ -1,0 +1,287 @@
+// Save: the Save-as field, the already-exists question, the bytes written
+// and the failures.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/flow.h"
+#include "app/load_save_fixture.h"
+#include "platform/host_fs.h"
+#include "services/video.h"
+
+namespace quelp::testing {
+namespace {
+
+class SaveTest : public WorkflowFixture {
+ protected:
+  int Save(const std::string& filePath, int fileLoaded) {
+    int result = -7;
+    SaveDescription(app, app.DescriptionLines, filePath, fileLoaded, result);
+    return result;
+  }
+  std::string Saved(const std::string& relative = "FILE_ID.DIZ") {
+    return ReadBytes(root / relative);
+  }
+};
+
+TEST_F(SaveTest, WritesTheLinesAsFileIdDiz) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    std::string bytes;
+  };
+  const std::string l49 = std::string(45, 'x') + "TAIL";
+  const std::vector<Case> cases = {
+      {"a blank line in between is written empty, trailing ones are dropped",
+       {"one", "two", "three", std::string(45, ' '), "five"},
+       "one\r\ntwo\r\nthree\r\n\r\nfive\r\n"},
+      {"lines are cut to 45 characters", {l49, "short"}, std::string(45, 'x') + "\r\nshort\r\n"},
+      {"a line of blanks and NULs is blank", {"a", "  \0 "s, "c"}, "a\r\n\r\nc\r\n"},
+      {"inner and leading blanks are kept", {"  in  dent  "}, "  in  dent  \r\n"},
+      {"only line 10",
+       {"", "", "", "", "", "", "", "", "", "ten"},
+       "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nten\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    BlankText();
+    for (size_t i = 0; i < c.lines.size(); ++i) app.DescriptionLines[i + 1] = c.lines[i];
+    app.DescriptionLines[11] = "overflow is never written";
+    Enter();
+    EXPECT_EQ(Save("D:\\FILE_ID.DIZ", kTrue), 0);
+    EXPECT_EQ(Saved(), c.bytes);
+    for (int row = 2; row <= 4; ++row) EXPECT_EQ(MessageRow(row), "");
+  }
+}
+
+TEST_F(SaveTest, TheSaveAsScreenProposesTheFileWorkedOn) {
+  SetText({"text"});
+  EXPECT_THROW(Save("d:\\work\\file_id.diz", kTrue), ScriptEnd);
+  EXPECT_EQ(MessageRow(2), "   Working on D:\\WORK\\FILE_ID.DIZ.");
+  EXPECT_EQ(MessageRow(3), "   Save as:  D:\\WORK\\FILE_ID.DIZ");
+  EXPECT_EQ(platform.page.at(3, 15).attr, app.InputAttribute);
+  EXPECT_NE(Cells(23, 1, 80).find("<esc> = Exit save"), std::string::npos);
+}
+
+TEST_F(SaveTest, ANewDescriptionIsProposedInTheCurrentDirectory) {
+  std::filesystem::create_directory(root / "WORK");
+  platform.driveTable.drives['D'].currentDir = (root / "WORK").string();
+  SetText({"new"});
+  EXPECT_THROW(Save("FILE_ID.DIZ", kFalse), ScriptEnd);
+  EXPECT_EQ(MessageRow(2), "   Working on FILE_ID.DIZ.");
+  EXPECT_EQ(MessageRow(3), "   Save as:  D:\\WORK\\FILE_ID.DIZ");
+  Enter();
+  EXPECT_EQ(Save("FILE_ID.DIZ", kFalse), 0);
+  EXPECT_EQ(Saved("WORK/FILE_ID.DIZ"), "new\r\n");
+}
+
+TEST_F(SaveTest, ALoadedFileUnderItsOwnNameIsReplacedWithoutAQuestion) {
+  WriteBytes(root / "FILE_ID.DIZ", "old\r\n");
+  SetText({"new"});
+  Enter();
+  EXPECT_EQ(Save("D:\\FILE_ID.DIZ", kTrue), 0);
+  EXPECT_EQ(Saved(), "new\r\n");
+  EXPECT_EQ(platform.beeps, 0);
+}
+
+TEST_F(SaveTest, LeavingTheFieldCancels) {
+  WriteBytes(root / "FILE_ID.DIZ", "old\r\n");
+  SetText({"new"});
+  for (const KeyString& key : {kEscapeKey, kUpKey, ExtendedKey(scan::kShiftTab)}) {
+    platform.pushKey(key);
+    EXPECT_EQ(Save("D:\\FILE_ID.DIZ", kTrue), 2);
+    EXPECT_EQ(Saved(), "old\r\n");
+  }
+}
+
+TEST_F(SaveTest, ADirectoryTypedGetsTheFileName) {
+  std::filesystem::create_directory(root / "SUB");
+  SetText({"into sub"});
+  TypeField("d:\\sub\\");
+  EXPECT_EQ(Save("FILE_ID.DIZ", kFalse), 0);
+  EXPECT_EQ(Saved("SUB/FILE_ID.DIZ"), "into sub\r\n");
+  EXPECT_FALSE(std::filesystem::exists(root / "SUB" / "LIKE-WOW.MAN"));
+  EXPECT_FALSE(std::filesystem::exists(root / "LIKE-WOW.MAN"));
+}
+
+TEST_F(SaveTest, TheAlreadyExistsPrompt) {
+  WriteBytes(root / "FILE_ID.DIZ", "old\r\n");
+  SetText({"new"});
+  Enter();
+  EXPECT_THROW(Save("FILE_ID.DIZ", kFalse), ScriptEnd);
+  EXPECT_EQ(platform.beeps, 1);
+  EXPECT_EQ(MessageRow(2), "   D:\\FILE_ID.DIZ already exists.");
+  EXPECT_EQ(MessageRow(3), "   1  Overwrite    2  Reenter path    3  Cancel");
+  EXPECT_EQ(MessageRow(4), std::string(20, ' ') + "Choice:");
+  EXPECT_NE(Cells(23, 1, 80).find("<esc> = Cancel "), std::string::npos);
+  const int highlight = MakeAttr(app.HighlightColour, 0);
+  for (int col : {5, 6, 7, 8, 21, 22, 23, 24, 40, 41, 42, 43})
+    EXPECT_EQ(platform.page.at(3, col).attr, highlight) << "column " << col;
+  EXPECT_EQ(platform.page.at(3, 9).attr, MakeAttr(app.NormalColour, 0));
+  EXPECT_EQ(Saved(), "old\r\n");
+}
+
+TEST_F(SaveTest, TheAlreadyExistsAnswers) {
+  struct Case {
+    std::vector<KeyString> keys;  // after Enter in the Save-as field
+    int result;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {{"3"}, 2, "old\r\n"},
+      {{"c"}, 2, "old\r\n"},
+      {{kEscapeKey}, 2, "old\r\n"},
+      {{kEnterKey, kUpKey, "x", "o"}, 0, "new\r\n"},  // ignored, refused, then Overwrite
+      {{"1"}, 0, "new\r\n"},
+      {{"r", kEnterKey, "1"}, 0, "new\r\n"},  // the field again with the same name
+      {{"2", kEscapeKey}, 2, "old\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys.front());
+    WriteBytes(root / "FILE_ID.DIZ", "old\r\n");
+    SetText({"new"});
+    Enter();
+    for (const auto& key : c.keys) platform.pushKey(key);
+    EXPECT_EQ(Save("FILE_ID.DIZ", kFalse), c.result);
+    EXPECT_TRUE(platform.scriptUsedUp());
+    EXPECT_EQ(Saved(), c.bytes);
+  }
+}
+
+TEST_F(SaveTest, ReenterShowsTheSameName) {
+  WriteBytes(root / "FILE_ID.DIZ", "old\r\n");
+  SetText({"new"});
+  Enter();
+  platform.pushKey("2");
+  EXPECT_THROW(Save("FILE_ID.DIZ", kFalse), ScriptEnd);
+  EXPECT_EQ(MessageRow(3), "   Save as:  D:\\FILE_ID.DIZ");
+}
+
+TEST_F(SaveTest, AnotherExistingNameAsksEvenForALoadedText) {
+  std::filesystem::create_directory(root / "OTHER");
+  WriteBytes(root / "OTHER" / "FILE_ID.DIZ", "other\r\n");
+  SetText({"mine"});
+  TypeField("d:\\other");
+  platform.pushKey("1");
+  EXPECT_EQ(Save("D:\\FILE_ID.DIZ", kTrue), 0);
+  EXPECT_EQ(Saved("OTHER/FILE_ID.DIZ"), "mine\r\n");
+  EXPECT_EQ(platform.beeps, 1);
+}
+
+struct SaveFailure {
+  const char* what;
+  std::string typed;
+  std::string message;
+};
+
+TEST_F(SaveTest, FailuresAreShownWithTheAbortRetryPrompt) {
+  std::filesystem::create_directory(root / "RO");
+  WriteBytes(root / "RO" / "FILE_ID.DIZ", "read only\r\n");
+  MakeReadOnly(root / "RO" / "FILE_ID.DIZ");
+  const std::vector<SaveFailure> cases = {
+      {"a bad drive", "q:\\", "Invalid drive."},
+      {"a malformed path", "d:\\a b", "Invalid path."},
+      {"a missing directory", "d:\\nowhere", "Path not found."},
+      {"a read-only file", "d:\\ro", "Read-only conflict."},
+  };
+  SetText({"text"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TypeField(c.typed);
+    if (std::string(c.what) == "a read-only file") platform.pushKey("1");  // overwrite it
+    EXPECT_THROW(Save("FILE_ID.DIZ", kFalse), ScriptEnd);
+    EXPECT_EQ(MessageRow(3), "   " + c.message);
+    EXPECT_EQ(MessageRow(4), "   Press <esc> to abort; press <enter> to retry.");
+
+    // Abort: not saved. Retry: the Save-as field again, with the name last used.
+    TypeField(c.typed);
+    if (std::string(c.what) == "a read-only file") platform.pushKey("1");
+    Escape();
+    EXPECT_EQ(Save("FILE_ID.DIZ", kFalse), 2);
+    TypeField(c.typed);
+    if (std::string(c.what) == "a read-only file") platform.pushKey("1");
+    Enter();
+    EXPECT_THROW(Save("FILE_ID.DIZ", kFalse), ScriptEnd);
+    EXPECT_EQ(Cells(3, 5, 10), "Save as:  ");
+  }
+  EXPECT_EQ(ReadBytes(root / "RO" / "FILE_ID.DIZ"), "read only\r\n");
+  EXPECT_FALSE(std::filesystem::exists(root / "FILE_ID.DIZ"));
+}
+
+TEST_F(SaveTest, AFailedWriteLeavesTheOldFileAsItWas) {
+  struct Case {
+    const char* call;
+    int nth;
+    int error;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"write", 1, ENOSPC, "Disk is full."},   {"write", 2, ENOSPC, "Disk is full."},
+      {"write", 2, EIO, "Device I/O error."},  {"fsync", 1, ENOSPC, "Disk is full."},
+      {"rename", 1, EIO, "Device I/O error."}, {"createExclusive", 1, ENOSPC, "Disk is full."},
+  };
+  auto faulty = std::make_unique<FaultyFs>(MakePosixFs());
+  FaultyFs* fs = faulty.get();
+  platform.hostFs = std::move(faulty);
+  const std::string old = "old line 1\r\nold line 2\r\n";
+  SetText({"new 1", "new 2", "new 3"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.call) + " " + std::to_string(c.nth) + " " + c.message);
+    WriteBytes(root / "FILE_ID.DIZ", old);
+    fs->clearFaults();
+    fs->failCall(c.call, c.nth, c.error);
+    Enter();
+    EXPECT_THROW(Save("D:\\FILE_ID.DIZ", kTrue), ScriptEnd);
+    // "Saving" once the new file has been made.
+    EXPECT_EQ(MessageRow(2), std::string(c.call) == "createExclusive"
+                                 ? "   Working on D:\\FILE_ID.DIZ."
+                                 : "   Saving D:\\FILE_ID.DIZ.");
+    EXPECT_EQ(MessageRow(3), "   " + c.message);
+    EXPECT_EQ(Saved(), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root),
+                            std::filesystem::directory_iterator()),
+              1);
+
+    // Abort: not saved, the old file as it was. Retry: saved in full.
+    fs->clearFaults();
+    fs->failCall(c.call, c.nth, c.error);
+    Enter();
+    Escape();
+    EXPECT_EQ(Save("D:\\FILE_ID.DIZ", kTrue), 2);
+    EXPECT_EQ(Saved(), old);
+    fs->clearFaults();
+    fs->failCall(c.call, c.nth, c.error);
+    Enter();
+    Enter();  // Retry
+    Enter();  // the Save-as field again
+    EXPECT_EQ(Save("D:\\FILE_ID.DIZ", kTrue), 0);
+    EXPECT_EQ(Saved(), "new 1\r\nnew 2\r\nnew 3\r\n");
+  }
+}
+
+TEST_F(SaveTest, TheSavedFileKeepsItsPermissions) {
+  WriteBytes(root / "FILE_ID.DIZ", "old\r\n");
+  chmod((root / "FILE_ID.DIZ").c_str(), 0640);
+  SetText({"new"});
+  Enter();
+  EXPECT_EQ(Save("D:\\FILE_ID.DIZ", kTrue), 0);
+  struct stat st {};
+  ASSERT_EQ(stat((root / "FILE_ID.DIZ").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(SaveTest, ALongProposedNameIsUsedUnchanged) {
+  const std::string dir = "A_DIRECTORY_WITH_A_LONG_NAME";
+  std::filesystem::create_directory(root / dir);
+  platform.driveTable.drives['D'].currentDir = (root / dir).string();
+  SetText({"deep"});
+  EXPECT_EQ(Save("FILE_ID.DIZ", kFalse), 0);  // no key needed
+  EXPECT_EQ(Saved(dir + "/FILE_ID.DIZ"), "deep\r\n");
+}
+
+}  // namespace
+}  // namespace quelp::testing

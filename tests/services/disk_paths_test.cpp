@@ -1,0 +1,250 @@
+#include <cerrno>
+#include <string>
+
+#include "services/disk_fixture.h"
+
+namespace quelp::testing {
+namespace {
+
+struct PathCase {
+  std::string path;
+  int valid;
+};
+
+class PathValidTest : public ::testing::TestWithParam<PathCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, PathValidTest,
+    ::testing::Values(
+        PathCase{"C:\\DOS", -1}, PathCase{"A:FILE_ID.DIZ", -1},
+        PathCase{"D:\\WORK\\FILE_ID.DIZ", -1}, PathCase{"c:\\dos", -1}, PathCase{"X", -1},
+        PathCase{"\\WORK", -1}, PathCase{"C:\\A.B\\C.D", -1}, PathCase{"C:\\LONGFILENAME.TEXT", -1},
+        PathCase{"C:\\CAF\x82\\\xff", -1}, PathCase{"C:\\A-B_C~D!E@F#G$H%I^J&K'L(M)N{O}P", -1},
+        PathCase{"C:\\" + std::string(61, 'A'), -1}, PathCase{"C:\x7f", -1}, PathCase{"", 0},
+        PathCase{"C:", 0}, PathCase{"C:\\", 0}, PathCase{"C:\\WORK\\", 0},
+        PathCase{"\\\\SERVER\\SHARE", 0}, PathCase{"C:\\A\\\\B", 0}, PathCase{".PROFILE", 0},
+        PathCase{"C:.X", 0}, PathCase{"C:\\.X", 0}, PathCase{"C:\\..", 0},
+        PathCase{"C:\\MY DIR", 0}, PathCase{"C:\\X.Y.Z", 0}, PathCase{"C:\\X.Y\\Z.W.V", 0},
+        PathCase{"C:\\" + std::string(62, 'A'), 0}, PathCase{"C:\\A\tB", 0},
+        PathCase{std::string("C:\\A\0B", 6), 0}, PathCase{"C:\\A\"B", 0}, PathCase{"C:/DOS", 0},
+        PathCase{"C:\\[A]", 0}, PathCase{"C:\\*.DIZ", 0}, PathCase{"C:\\FILE?", 0},
+        PathCase{"C:\\A|B", 0}, PathCase{"C:\\<A>", 0}, PathCase{"C:\\A+B", 0},
+        PathCase{"C:\\A=B", 0}, PathCase{"C:\\A;B", 0}, PathCase{"C:\\A,B", 0},
+        PathCase{"1:\\DOS", 0}, PathCase{"C:\\A:B", 0}, PathCase{":", 0}, PathCase{"CC:\\X", 0}));
+
+TEST_P(PathValidTest, DecidesByTheStringAlone) {
+  EXPECT_EQ(PathValid(GetParam().path), GetParam().valid) << GetParam().path;
+}
+
+TEST_F(DiskTest, DriveValidKnowsOnlyTheTablesLetters) {
+  const std::pair<const char*, int> cases[] = {
+      {"", 0},   {"C", -1}, {"c", -1}, {"C:", -1}, {"d:\\work", -1}, {"D", -1},
+      {"Q:", 0}, {"q", 0},  {"1", 0},  {":", 0},   {"\\", 0},
+  };
+  for (const auto& [drive, valid] : cases) {
+    sv.disk.errorCode = 99;
+    EXPECT_EQ(DriveValid(sv, drive), valid) << drive;
+    EXPECT_EQ(DiskErrorCode(sv), 0) << drive;
+  }
+}
+
+TEST_F(DiskTest, CurrentDirectoryIsTheCurrentDrivesInDosForm) {
+  Drive& c = platform.driveTable.drives['C'];
+  c.currentDir = "/home/ann/upload";
+  EXPECT_EQ(CurrentDirectory(sv), "C:\\HOME\\ANN\\UPLOAD");
+  c.currentDir = "/";
+  EXPECT_EQ(CurrentDirectory(sv), "C:\\");
+  c.currentDir = "/srv/caf\xc3\xa9/./x/../y/";
+  EXPECT_EQ(CurrentDirectory(sv), "C:\\SRV\\CAF\x82\\Y");
+  fs::create_directories(dir / "work/sub");
+  driveD().currentDir = dir / "work/sub";
+  platform.driveTable.current = 'D';
+  EXPECT_EQ(CurrentDirectory(sv), "D:\\WORK\\SUB");
+  EXPECT_EQ(CurrentDrive(sv), 'D');
+  driveD().currentDir = dir.path;
+  EXPECT_EQ(CurrentDirectory(sv), "D:\\");
+}
+
+TEST_F(DiskTest, NamesAreLookedUpExactlyFirstThenCaseBlind) {
+  fs::create_directories(dir / "work/Deep");
+  WriteBytes(dir / "work/Deep/file_id.diz", "lower");
+  WriteBytes(dir / "B.TXT", "upper");
+  WriteBytes(dir / "b.txt", "lower");
+  WriteBytes(dir / "b.Txt", "mixed");
+  WriteBytes(dir / "caf\xc3\xa9.diz", "accent");
+
+  const std::pair<const char*, const char*> reads[] = {
+      {"D:\\WORK\\DEEP\\FILE_ID.DIZ", "lower"},
+      {"d:\\work\\deep\\file_id.diz", "lower"},
+      {"D:/WORK/DEEP/FILE_ID.DIZ", "lower"},
+      {"D:\\B.TXT", "upper"},
+      {"D:\\b.txt", "lower"},
+      {"D:\\b.Txt", "mixed"},
+      {"D:\\B.txt", "upper"},  // no exact match: the first in byte order
+      {"D:\\CAF\x82.DIZ", "accent"},
+  };
+  for (const auto& [name, content] : reads) {
+    int handle = -1;
+    FileOpen(sv, name, handle);
+    ASSERT_NE(handle, -1) << name << " code " << DiskErrorCode(sv);
+    std::string buffer(50, ' ');
+    EXPECT_EQ(FileReadLine(sv, handle, buffer), content) << name;
+    FileClose(sv, handle);
+  }
+}
+
+TEST_F(DiskTest, RelativeNamesStartAtTheDrivesCurrentDirectory) {
+  fs::create_directories(dir / "work");
+  WriteBytes(dir / "TOP", "");
+  WriteBytes(dir / "work/FILE", "");
+  driveD().currentDir = dir / "work";
+  EXPECT_EQ(FileExists(sv, "D:FILE"), -1);
+  EXPECT_EQ(FileExists(sv, "D:TOP"), 0);
+  EXPECT_EQ(FileExists(sv, "D:\\TOP"), -1);
+  EXPECT_EQ(FileExists(sv, "D:..\\TOP"), -1);
+  EXPECT_EQ(FileExists(sv, "D:.\\FILE"), -1);
+  // Nothing leads above the drive's root.
+  EXPECT_EQ(FileExists(sv, "D:\\..\\..\\..\\TOP"), -1);
+  EXPECT_EQ(FileExists(sv, "D:..\\..\\WORK\\FILE"), -1);
+  // Without a drive the current drive is meant.
+  EXPECT_EQ(FileExists(sv, "FILE"), 0);
+  platform.driveTable.current = 'D';
+  EXPECT_EQ(FileExists(sv, "FILE"), -1);
+  EXPECT_EQ(FileExists(sv, "\\WORK\\FILE"), -1);
+  EXPECT_EQ(DiskErrorCode(sv), 0);
+}
+
+TEST_F(DiskTest, NewFilesTakeTheirNameAsGivenInTheExistingDirectory) {
+  fs::create_directories(dir / "work");
+  FileCreate(sv, "D:\\WORK\\NEW.DIZ");
+  EXPECT_EQ(DiskErrorCode(sv), 0);
+  EXPECT_EQ(Listing(dir / "work"), std::vector<std::string>{"NEW.DIZ"});
+  EXPECT_EQ(Listing(dir.path), std::vector<std::string>{"work"});
+}
+
+TEST_F(DiskTest, BadNamesAreRefusedWithCode64) {
+  const std::string cases[] = {"",
+                               std::string(79, 'A'),
+                               "D:\\" + std::string(76, 'A'),
+                               std::string("D:\\A\0B", 6),
+                               "D:\\*.DIZ",
+                               "D:\\W?RK\\F",
+                               "1:\\FILE"};
+  for (const auto& name : cases) {
+    int handle = 7;
+    FileOpen(sv, name, handle);
+    EXPECT_EQ(handle, -1);
+    EXPECT_EQ(DiskErrorCode(sv), 64) << name;
+    FileCreate(sv, name);
+    EXPECT_EQ(DiskErrorCode(sv), 64) << name;
+    FileDelete(sv, name);
+    EXPECT_EQ(DiskErrorCode(sv), 64) << name;
+  }
+  // 78 characters are still a name.
+  const std::string longest = "D:\\" + std::string(75, 'A');
+  ASSERT_EQ(longest.size(), 78u);
+  FileDelete(sv, longest);
+  EXPECT_EQ(DiskErrorCode(sv), 53);
+  EXPECT_EQ(FileExists(sv, ""), 0);
+  EXPECT_EQ(DiskErrorCode(sv), 64);
+}
+
+TEST_F(DiskTest, DriveReadyReadsTheCurrentDirectory) {
+  EXPECT_EQ(DriveReady(sv, "D:"), -1);
+  EXPECT_EQ(DriveReady(sv, "d:\\work"), -1);
+  EXPECT_EQ(DriveReady(sv, ""), -1);  // the current drive, C:
+  EXPECT_EQ(DiskErrorCode(sv), 0);
+  EXPECT_EQ(DriveReady(sv, "Q:"), 0);
+  EXPECT_EQ(DiskErrorCode(sv), 77);
+  EXPECT_EQ(DriveReady(sv, "\\"), 0);
+  EXPECT_EQ(DiskErrorCode(sv), 77);
+  driveD().ready = false;
+  EXPECT_EQ(DriveReady(sv, "D:"), 0);
+  EXPECT_EQ(DiskErrorCode(sv), 71);
+  driveD().ready = true;
+  driveD().currentDir = dir / "gone";
+  EXPECT_EQ(DriveReady(sv, "D:"), 0);
+  EXPECT_EQ(DiskErrorCode(sv), 76);
+}
+
+TEST_F(DiskTest, DiskFreeReportsTheDrivesFigure) {
+  EXPECT_GT(DiskFree(sv, "D:"), 0);
+  EXPECT_EQ(DiskErrorCode(sv), 0);
+  driveD().freeBytes = 1000;
+  EXPECT_EQ(DiskFree(sv, "d"), 1000);
+  driveD().freeBytes = 5'000'000'000;  // more than 32 bits hold
+  EXPECT_EQ(DiskFree(sv, "D"), INT32_MAX);
+  EXPECT_EQ(DiskFree(sv, "Q:"), 0);
+  EXPECT_EQ(DiskErrorCode(sv), 77);
+  driveD().ready = false;
+  EXPECT_EQ(DiskFree(sv, "D:"), 0);
+  EXPECT_EQ(DiskErrorCode(sv), 71);
+}
+
+TEST_F(DiskTest, DriveWritableLeavesNoScratchFileBehind) {
+  EXPECT_EQ(DriveWritable(sv, "D:"), -1);
+  EXPECT_EQ(DiskErrorCode(sv), 0);
+  EXPECT_TRUE(Listing(dir.path).empty());
+  FaultyFs& f = faults();
+  EXPECT_EQ(DriveWritable(sv, "d"), -1);
+  EXPECT_EQ(f.calls("unlink"), 1);
+  EXPECT_TRUE(Listing(dir.path).empty());
+}
+
+TEST_F(DiskTest, DriveWritableKeepsAScratchFileThatWasThere) {
+  for (const char* name : {"LIKE-WOW.MAN", "like-wow.man"}) {
+    WriteBytes(dir / name, "the user's own");
+    EXPECT_EQ(DriveWritable(sv, "D:"), -1) << name;
+    EXPECT_EQ(DiskErrorCode(sv), 0);
+    EXPECT_EQ(Listing(dir.path), std::vector<std::string>{name});
+    EXPECT_EQ(ReadBytes(dir / name), "the user's own");
+
+    // A drive that cannot be written says so without touching the file.
+    FaultyFs& f = faults();
+    f.failCall("createExclusive", 1, EROFS);
+    EXPECT_EQ(DriveWritable(sv, "D:"), 0);
+    EXPECT_EQ(DiskErrorCode(sv), 70);
+    f.failCall("createExclusive", 1, EACCES);
+    EXPECT_EQ(DriveWritable(sv, "D:"), 0);
+    EXPECT_EQ(DiskErrorCode(sv), 75);
+    EXPECT_EQ(Listing(dir.path), std::vector<std::string>{name});
+    EXPECT_EQ(ReadBytes(dir / name), "the user's own");
+    fs::remove(dir / name);
+  }
+}
+
+TEST_F(DiskTest, DriveWritableKeepsAScratchFileMadeMeanwhile) {
+  // Another program makes the file between the look and the create.
+  FaultyFs& f = faults();
+  f.failCall("open", 1, EEXIST);
+  EXPECT_EQ(DriveWritable(sv, "D:"), -1);
+  EXPECT_EQ(f.calls("unlink"), 1);  // only the probe's own file
+  EXPECT_TRUE(Listing(dir.path).empty());
+}
+
+TEST_F(DiskTest, DriveWritableFailures) {
+  EXPECT_EQ(DriveWritable(sv, "Q:"), 0);
+  EXPECT_EQ(DiskErrorCode(sv), 77);
+  driveD().writeProtected = true;
+  EXPECT_EQ(DriveWritable(sv, "D:"), 0);
+  EXPECT_EQ(DiskErrorCode(sv), 70);
+  driveD().writeProtected = false;
+  driveD().ready = false;
+  EXPECT_EQ(DriveWritable(sv, "D:"), 0);
+  EXPECT_EQ(DiskErrorCode(sv), 71);
+  driveD().ready = true;
+  driveD().currentDir = dir / "gone";
+  EXPECT_EQ(DriveWritable(sv, "D:"), 0);
+  EXPECT_EQ(DiskErrorCode(sv), 77);
+  driveD().currentDir = dir.path;
+  const std::pair<int, int> errors[] = {{EROFS, 70}, {EACCES, 75}, {ENOSPC, 61}, {EIO, 57}};
+  for (const auto& [error, code] : errors) {
+    faults().failCall("open", 1, error);
+    EXPECT_EQ(DriveWritable(sv, "D:"), 0);
+    EXPECT_EQ(DiskErrorCode(sv), code);
+  }
+  EXPECT_TRUE(Listing(dir.path).empty());
+}
+
+}  // namespace
+}  // namespace quelp::testing

@@ -1,0 +1,203 @@
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "services/disk_fixture.h"
+
+namespace quelp::testing {
+namespace {
+
+const std::string kOld = "OLD DESCRIPTION\r\n";
+const std::vector<std::string> kNewLines = {"NEW LINE ONE\r\n", "NEW LINE TWO\r\n"};
+const std::string kNew = "NEW LINE ONE\r\nNEW LINE TWO\r\n";
+
+// Saves as the workflow does: Begin, one write per line, Commit, and
+// Abandon after any failure. Returns the first code recorded (0 if none).
+int Save(Services& sv, const std::string& name) {
+  int handle = -1;
+  FileReplaceBegin(sv, name, handle);
+  if (handle == -1 || DiskFailed(sv)) {
+    const int code = DiskErrorCode(sv);
+    if (handle != -1) FileReplaceAbandon(sv, handle);
+    return code;
+  }
+  for (const auto& line : kNewLines) {
+    FileWrite(sv, handle, line);
+    if (DiskFailed(sv)) {
+      const int code = DiskErrorCode(sv);
+      FileReplaceAbandon(sv, handle);
+      EXPECT_EQ(DiskErrorCode(sv), code) << "Abandon keeps the code";
+      return code;
+    }
+  }
+  FileReplaceCommit(sv, handle);
+  const int code = DiskErrorCode(sv);
+  if (code != 0) FileReplaceAbandon(sv, handle);
+  return code;
+}
+
+mode_t Mode(const std::string& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+TEST_F(DiskTest, ReplacementTakesTheOldFilesPlaceAndModes) {
+  WriteBytes(dir / "file_id.diz", kOld);
+  ::chmod((dir / "file_id.diz").c_str(), 0640);
+  EXPECT_EQ(Save(sv, "D:\\FILE_ID.DIZ"), 0);
+  EXPECT_EQ(ReadBytes(dir / "file_id.diz"), kNew);
+  EXPECT_EQ(Mode(dir / "file_id.diz"), 0640u);
+  EXPECT_EQ(Listing(dir.path), std::vector<std::string>{"file_id.diz"});
+  EXPECT_TRUE(sv.disk.files.empty());
+}
+
+TEST_F(DiskTest, ReplacementOfANewFileCreatesItUnderItsName) {
+  fs::create_directories(dir / "work");
+  EXPECT_EQ(Save(sv, "D:\\WORK\\FILE_ID.DIZ"), 0);
+  EXPECT_EQ(Listing(dir / "work"), std::vector<std::string>{"FILE_ID.DIZ"});
+  EXPECT_EQ(ReadBytes(dir / "work/FILE_ID.DIZ"), kNew);
+}
+
+TEST_F(DiskTest, ReplacementWritesThroughSymbolicLinks) {
+  fs::create_directories(dir / "real");
+  WriteBytes(dir / "real/target.diz", kOld);
+  ::chmod((dir / "real/target.diz").c_str(), 0604);
+  fs::create_symlink("real/target.diz", dir / "FILE_ID.DIZ");
+  fs::create_symlink("FILE_ID.DIZ", dir / "CHAIN");
+  EXPECT_EQ(Save(sv, "D:\\CHAIN"), 0);
+  EXPECT_TRUE(fs::is_symlink(dir / "FILE_ID.DIZ"));
+  EXPECT_TRUE(fs::is_symlink(dir / "CHAIN"));
+  EXPECT_EQ(ReadBytes(dir / "real/target.diz"), kNew);
+  EXPECT_EQ(Mode(dir / "real/target.diz"), 0604u);
+  EXPECT_EQ(Listing(dir / "real"), std::vector<std::string>{"target.diz"});
+
+  // A link to a file not yet there makes that file.
+  fs::create_symlink("real/later.diz", dir / "LATER");
+  EXPECT_EQ(Save(sv, "D:\\LATER"), 0);
+  EXPECT_EQ(ReadBytes(dir / "real/later.diz"), kNew);
+  EXPECT_TRUE(fs::is_symlink(dir / "LATER"));
+}
+
+TEST_F(DiskTest, ReplacementRefusalsAtBegin) {
+  WriteBytes(dir / "RO.DIZ", kOld);
+  ::chmod((dir / "RO.DIZ").c_str(), 0444);
+  fs::create_directories(dir / "DIR");
+  fs::create_symlink("nowhere/x", dir / "DANGLING");
+  fs::create_symlink("LOOP", dir / "LOOP");
+  const std::pair<const char*, int> cases[] = {
+      {"D:\\RO.DIZ", 87}, {"D:\\GONE\\FILE_ID.DIZ", 76}, {"D:\\DIR", 75}, {"D:\\DANGLING", 76},
+      {"D:\\LOOP", 76},   {"Q:\\FILE_ID.DIZ", 76},       {"", 64},
+  };
+  for (const auto& [name, code] : cases) {
+    int handle = 0;
+    FileReplaceBegin(sv, name, handle);
+    EXPECT_EQ(handle, -1) << name;
+    EXPECT_EQ(DiskErrorCode(sv), code) << name;
+  }
+  EXPECT_EQ(DiskErrorText(87), "Read-only conflict");
+  driveD().writeProtected = true;
+  EXPECT_EQ(Save(sv, "D:\\NEW.DIZ"), 70);
+  driveD().writeProtected = false;
+  driveD().ready = false;
+  EXPECT_EQ(Save(sv, "D:\\NEW.DIZ"), 71);
+  EXPECT_EQ(ReadBytes(dir / "RO.DIZ"), kOld);
+  EXPECT_EQ(Listing(dir.path), (std::vector<std::string>{"DANGLING", "DIR", "LOOP", "RO.DIZ"}));
+}
+
+TEST_F(DiskTest, AbandonedOrClosedReplacementLeavesTheOldFile) {
+  WriteBytes(dir / "FILE_ID.DIZ", kOld);
+  for (bool viaClose : {false, true}) {
+    int handle = -1;
+    FileReplaceBegin(sv, "D:\\FILE_ID.DIZ", handle);
+    ASSERT_NE(handle, -1);
+    FileWrite(sv, handle, "PARTIAL");
+    if (viaClose)
+      FileClose(sv, handle);
+    else
+      FileReplaceAbandon(sv, handle);
+    EXPECT_EQ(ReadBytes(dir / "FILE_ID.DIZ"), kOld);
+    EXPECT_EQ(Listing(dir.path), std::vector<std::string>{"FILE_ID.DIZ"});
+    // The handle is gone: a second Abandon does nothing, a Commit is refused.
+    FileReplaceAbandon(sv, handle);
+    FileReplaceCommit(sv, handle);
+    EXPECT_EQ(DiskErrorCode(sv), 52);
+  }
+  // An ordinary handle cannot be committed.
+  int handle = -1;
+  FileOpen(sv, "D:\\FILE_ID.DIZ", handle);
+  FileReplaceCommit(sv, handle);
+  EXPECT_EQ(DiskErrorCode(sv), 52);
+  FileReplaceAbandon(sv, handle);
+  FileClose(sv, handle);
+  EXPECT_EQ(DiskErrorCode(sv), 0);
+  EXPECT_EQ(ReadBytes(dir / "FILE_ID.DIZ"), kOld);
+}
+
+// Every host call a save makes, failed in turn with each of the usual
+// reasons: afterwards there is the old file or, only when the save
+// reported success, the complete new one, and never anything else.
+class ReplacementFaultTest : public DiskTest, public ::testing::WithParamInterface<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(TargetExists, ReplacementFaultTest, ::testing::Bool());
+
+TEST_P(ReplacementFaultTest, NothingButTheOldOrTheCompleteNewFile) {
+  const bool existed = GetParam();
+  auto reset = [&] {
+    fs::remove_all(dir / "work");
+    fs::create_directories(dir / "work");
+    if (existed) {
+      WriteBytes(dir / "work/FILE_ID.DIZ", kOld);
+      ::chmod((dir / "work/FILE_ID.DIZ").c_str(), 0640);
+    }
+  };
+  reset();
+  FaultyFs& f = faults();
+  ASSERT_EQ(Save(sv, "D:\\WORK\\FILE_ID.DIZ"), 0);
+  const std::vector<std::string> calls = f.log;
+  ASSERT_GE(calls.size(), 6u);
+
+  int reported = 0;
+  for (size_t i = 0; i < calls.size(); ++i) {
+    int nth = 0;
+    for (size_t k = 0; k <= i; ++k) nth += calls[k] == calls[i] ? 1 : 0;
+    for (int error : {ENOSPC, EIO, EACCES, EROFS, ENOENT}) {
+      SCOPED_TRACE(calls[i] + " #" + std::to_string(nth) + " errno " + std::to_string(error));
+      reset();
+      f.clearFaults();
+      f.clearLog();
+      f.failCall(calls[i], nth, error);
+      const int code = Save(sv, "D:\\WORK\\FILE_ID.DIZ");
+      EXPECT_EQ(f.failures > 0, true);
+      f.failures = 0;
+      const auto listing = Listing(dir / "work");
+      if (code != 0) {
+        ++reported;
+        EXPECT_NE(DiskErrorText(code), "Undefined error");
+        if (existed) {
+          EXPECT_EQ(listing, std::vector<std::string>{"FILE_ID.DIZ"});
+          EXPECT_EQ(ReadBytes(dir / "work/FILE_ID.DIZ"), kOld);
+          EXPECT_EQ(Mode(dir / "work/FILE_ID.DIZ"), 0640u);
+        } else {
+          EXPECT_TRUE(listing.empty());
+        }
+      } else {
+        EXPECT_EQ(listing, std::vector<std::string>{"FILE_ID.DIZ"});
+        EXPECT_EQ(ReadBytes(dir / "work/FILE_ID.DIZ"), kNew);
+        // (A look that claims the old file is not there leaves its modes
+        // unknown.)
+        const bool told_missing = error == ENOENT && calls[i].find("stat") != std::string::npos;
+        if (existed && !told_missing) {
+          EXPECT_EQ(Mode(dir / "work/FILE_ID.DIZ"), 0640u);
+        }
+      }
+      EXPECT_TRUE(sv.disk.files.empty());
+    }
+  }
+  EXPECT_GT(reported, 0);
+}
+
+}  // namespace
+}  // namespace quelp::testing

@@ -1,0 +1,72 @@
+// Runs the whole program on the headless platform from a script of keys,
+// until the program ends or the script is used up and the program sits
+// waiting; the test then looks at the screen, the sounds and the files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/app_context.h"
+#include "platform/headless_platform.h"
+#include "services/keyboard.h"
+
+namespace quelp::testing {
+
+struct Scenario {
+  HeadlessPlatform platform;
+  Services sv{platform};
+  AppContext app{sv};
+
+  bool ended = false;  // the user left the program from the main menu
+  int status = -1;     // its exit status then
+
+  // Each character one key.
+  Scenario& type(const std::string& text) {
+    platform.pushText(text);
+    return *this;
+  }
+  Scenario& key(const KeyString& k, bool shift = false) {
+    platform.pushKey(k, shift);
+    return *this;
+  }
+  Scenario& escape() { return key(kEscapeKey); }
+  Scenario& enter() { return key(kEnterKey); }
+  Scenario& up() { return key(kUpKey); }
+
+  // Runs the program once; returns whether it ended (rather than waiting
+  // for more keys).
+  bool run() {
+    try {
+      status = RunProgram(app);
+      ended = true;
+    } catch (const ScriptEnd&) {
+      ended = false;
+    }
+    return ended;
+  }
+
+  std::string row(int r) const;                      // screen row r (1-based), UTF-8
+  std::string rowText(int r, int c1, int c2) const;  // columns c1..c2 of row r
+  int attr(int r, int c) const { return platform.page.at(r, c).attr; }
+};
+
+// A directory under the system's temporary directory, removed with its
+// content when the object goes.
+struct TempDir {
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string path;
+  std::string file(const std::string& name) const { return path + "/" + name; }
+};
+
+// Makes `letter` a drive whose root and current directory is `hostDir`;
+// the drive is returned so a test can set its conditions.
+Drive& AddDrive(HeadlessPlatform& platform, char letter, const std::string& hostDir);
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+bool FileThere(const std::string& path);
+
+}  // namespace quelp::testing
