@@ -79,6 +79,7 @@ bool HandleKey(EditorContext& ed, const KeyString& key, int action) {
       Beep(ed.sv);
       st.ErrorCode = 1;
     }
+    SettleLastLine(ed);
   } else if (key.size() == 2) {
     const int scancode = static_cast<unsigned char>(key[1]);
     if (scancode == scan::kF1) {
@@ -88,6 +89,7 @@ bool HandleKey(EditorContext& ed, const KeyString& key, int action) {
     } else if (!HandleMovementKey(ed, scancode) && !HandleEditingKey(ed, scancode)) {
       st.KeyNotHandled = kTrue;
     }
+    SettleLastLine(ed);
   }
   return false;
 }

@@ -31,6 +31,7 @@ struct MarkState {
   bool paintedNothing = true;
   int16_t paintedFirstLine = 0, paintedFirstColumn = 0, paintedLastLine = 0,
           paintedLastColumn = 0;
+  int16_t paintedColumnMode = 0;
 };
 
 // The paste buffer's content, outside the line storage.

@@ -43,6 +43,9 @@ bool HandleMovementKey(EditorContext& ed, int scancode);
 // would have to give up a line that holds text (ErrorCode 2 is then set).
 bool InsertLine(EditorContext& ed, int n, std::string text);
 void DeleteLine(EditorContext& ed, int n);
+// LastLine is the last line that is not empty: after a change has left
+// that line empty, it moves up to the last one that is not.
+void SettleLastLine(EditorContext& ed);
 
 // Word wrap (wrap.cpp)
 int Fit(const std::string& text, int room);

@@ -6,17 +6,11 @@
 
 namespace quelp {
 
-namespace {
-
-// LastLine is the last line that is not empty; an insertion or deletion
-// may leave an empty line at that place, so look further up then.
 void SettleLastLine(EditorContext& ed) {
   int16_t& last = ed.st->LastLine;
   if (last > 0 && ed.line(last).empty())
     last = static_cast<int16_t>(LastNonEmpty(&ed.line(last), last));
 }
-
-}  // namespace
 
 bool InsertLine(EditorContext& ed, int n, std::string text) {
   EditorState& st = *ed.st;

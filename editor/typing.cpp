@@ -116,6 +116,8 @@ void Delete(EditorContext& ed) {
                   .substr(static_cast<size_t>(LeadingBlanks(ed.line(st.CursorLine + 1))));
       DeleteLine(ed, st.CursorLine + 1);
     }
+    // The padding may have given an empty line its first characters.
+    if (!line.empty()) st.LastLine = static_cast<int16_t>(MaxInt(st.LastLine, st.CursorLine));
     ed.RedrawAll = true;
     if (st.WrapColumn != 0) WrapLine(ed, st.CursorLine);
   } else {

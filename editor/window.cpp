@@ -213,8 +213,10 @@ void Repaint(EditorContext& ed) {
   EditorState& st = *ed.st;
   Services& sv = ed.sv;
   if (st.CursorLine != ed.keyStartLine && ed.LineDirty) {
-    if (ed.keyStartLine >= 1 && ed.keyStartLine <= ed.MaxLines)
+    if (ed.keyStartLine >= 1 && ed.keyStartLine <= ed.MaxLines) {
       ed.line(ed.keyStartLine) = StripTrailingBlanks(ed.line(ed.keyStartLine));
+      SettleLastLine(ed);
+    }
     ed.LineDirty = false;
   }
   if (ed.RedrawAll || (ed.mark.MarkActive == 0 && st.BlockShown != 0)) {

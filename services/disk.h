@@ -12,6 +12,25 @@ namespace quelp {
 
 inline constexpr const char* kScratchFileName = "LIKE-WOW.MAN";
 
+// The codes these services record (DiskErrorText gives their messages).
+namespace disk {
+inline constexpr int kBadFileNumber = 52;
+inline constexpr int kFileNotFound = 53;
+inline constexpr int kDeviceIoError = 57;
+inline constexpr int kDiskFull = 61;
+inline constexpr int kInputPastEnd = 62;
+inline constexpr int kBadFilename = 64;
+inline constexpr int kWriteProtected = 70;
+inline constexpr int kDriveNotReady = 71;
+inline constexpr int kAccessDenied = 75;
+inline constexpr int kPathNotFound = 76;
+inline constexpr int kInvalidDrive = 77;
+inline constexpr int kTooManyHandles = 78;
+inline constexpr int kBufferTooSmall = 83;
+inline constexpr int kReadOnlyConflict = 87;
+inline constexpr int kUndefinedCode = 127;  // a host error without a code of its own
+}  // namespace disk
+
 int CurrentDrive(Services& sv);  // 65 = A
 // The current directory of the current drive in DOS form, such as
 // C:\HOME\ANN (the root alone is C:\).

@@ -38,7 +38,7 @@ int DriveReady(Services& sv, const std::string& drive) {
   const int fd = fs.open(d->currentDir, O_RDONLY | O_DIRECTORY);
   if (fd < 0) {
     const int error = errno;
-    SetCode(sv, error == ENOENT ? 76 : CodeForErrno(error));
+    SetCode(sv, error == ENOENT ? kPathNotFound : CodeForErrno(error));
     return kFalse;
   }
   fs.close(fd);
@@ -68,7 +68,7 @@ int DriveWritable(Services& sv, const std::string& drive) {
     return kFalse;
   }
   if (d->writeProtected) {
-    SetCode(sv, 70);
+    SetCode(sv, kWriteProtected);
     return kFalse;
   }
   HostFs& fs = sv.platform.fs();
@@ -91,7 +91,7 @@ int DriveWritable(Services& sv, const std::string& drive) {
     }
   }
   if (error == 0) return kTrue;
-  SetCode(sv, error == ENOENT || error == ENOTDIR ? 77 : CodeForErrno(error));
+  SetCode(sv, error == ENOENT || error == ENOTDIR ? kInvalidDrive : CodeForErrno(error));
   return kFalse;
 }
 
@@ -107,7 +107,7 @@ int32_t DiskFree(Services& sv, const std::string& drive) {
     struct statvfs st {};
     if (sv.platform.fs().statvfs(d->currentDir, st) != 0) {
       const int error = errno;
-      SetCode(sv, error == ENOENT ? 76 : CodeForErrno(error));
+      SetCode(sv, error == ENOENT ? kPathNotFound : CodeForErrno(error));
       return 0;
     }
     const unsigned long long avail = static_cast<unsigned long long>(st.f_bavail) * st.f_frsize;

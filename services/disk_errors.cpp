@@ -59,15 +59,15 @@ namespace disk {
 int CodeForErrno(int error) {
   for (const auto& entry : kErrnoCodes)
     if (entry.error == error) return entry.code;
-  return 127;
+  return kUndefinedCode;
 }
 
 int CodeForPathError(Services& sv, int error, const std::string& hostPath) {
   if (error != ENOENT) return CodeForErrno(error);
   struct stat st {};
   const std::string dir = HostDirName(hostPath);
-  if (sv.platform.fs().stat(dir, st) != 0 || !S_ISDIR(st.st_mode)) return 76;
-  return 53;
+  if (sv.platform.fs().stat(dir, st) != 0 || !S_ISDIR(st.st_mode)) return kPathNotFound;
+  return kFileNotFound;
 }
 
 }  // namespace disk

@@ -74,7 +74,7 @@ int FileExists(Services& sv, const std::string& name) {
     std::vector<std::string> names;
     if (fs.listDir(dir, names) != 0) {
       const int error = errno;
-      SetCode(sv, error == ENOENT ? 76 : CodeForErrno(error));
+      SetCode(sv, error == ENOENT ? kPathNotFound : CodeForErrno(error));
       return kFalse;
     }
     std::sort(names.begin(), names.end());
@@ -87,7 +87,7 @@ int FileExists(Services& sv, const std::string& name) {
   }
   if (fs.stat(host.path, st) == 0) return S_ISREG(st.st_mode) ? kTrue : kFalse;
   const int code = CodeForPathError(sv, errno, host.path);
-  if (code != 53) SetCode(sv, code);  // a file that is simply not there is no failure
+  if (code != kFileNotFound) SetCode(sv, code);  // a file that is simply not there is no failure
   return kFalse;
 }
 
@@ -95,19 +95,19 @@ void FileCreate(Services& sv, const std::string& name) {
   ClearCode(sv);
   HostName host;
   if (Failed(sv, ResolveName(sv, name, host))) return;
-  if (Failed(sv, host.drive->writeProtected ? 70 : 0)) return;
+  if (Failed(sv, host.drive->writeProtected ? kWriteProtected : 0)) return;
   HostFs& fs = sv.platform.fs();
   struct stat st {};
   if (fs.stat(host.path, st) == 0) {
-    if (!S_ISREG(st.st_mode)) return void(SetCode(sv, 75));
-    if (IsReadOnly(st)) return void(SetCode(sv, 87));
+    if (!S_ISREG(st.st_mode)) return void(SetCode(sv, kAccessDenied));
+    if (IsReadOnly(st)) return void(SetCode(sv, kReadOnlyConflict));
   }
   const int fd = fs.open(host.path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (fd < 0) {
     const int error = errno;
-    if (error == ENOENT || error == ENOTDIR) return void(SetCode(sv, 76));
+    if (error == ENOENT || error == ENOTDIR) return void(SetCode(sv, kPathNotFound));
     if ((error == EACCES || error == EPERM) && fs.stat(host.path, st) == 0 && IsReadOnly(st))
-      return void(SetCode(sv, 87));
+      return void(SetCode(sv, kReadOnlyConflict));
     return void(SetCode(sv, CodeForErrno(error)));
   }
   if (fs.close(fd) != 0) SetCode(sv, CodeForErrno(errno));
@@ -123,7 +123,7 @@ void FileOpen(Services& sv, const std::string& name, int& handle) {
   if (fs.stat(host.path, st) != 0) return void(SetCode(sv, CodeForPathError(sv, errno, host.path)));
   // Opening is for reading and writing: a read-only file, a directory or a
   // device is refused.
-  if (!S_ISREG(st.st_mode) || IsReadOnly(st)) return void(SetCode(sv, 75));
+  if (!S_ISREG(st.st_mode) || IsReadOnly(st)) return void(SetCode(sv, kAccessDenied));
   const int fd = fs.open(host.path, O_RDWR);
   if (fd < 0) return void(SetCode(sv, CodeForPathError(sv, errno, host.path)));
   OpenFile file;
@@ -132,7 +132,7 @@ void FileOpen(Services& sv, const std::string& name, int& handle) {
   handle = AddFile(sv, file);
   if (handle < 0) {
     fs.close(fd);
-    SetCode(sv, 78);
+    SetCode(sv, kTooManyHandles);
   }
 }
 
@@ -140,11 +140,11 @@ std::string FileReadLine(Services& sv, int handle, std::string& buffer) {
   ClearCode(sv);
   OpenFile* file = FindFile(sv, handle);
   if (!file) {
-    SetCode(sv, 52);
+    SetCode(sv, kBadFileNumber);
     return "";
   }
   if (const Drive* drive = DriveOfFile(sv, *file); drive && !drive->ready) {
-    SetCode(sv, 71);
+    SetCode(sv, kDriveNotReady);
     return "";
   }
   HostFs& fs = sv.platform.fs();
@@ -156,7 +156,7 @@ std::string FileReadLine(Services& sv, int handle, std::string& buffer) {
   }
   const auto got = static_cast<size_t>(n);
   if (got == 0) {
-    SetCode(sv, 62);
+    SetCode(sv, kInputPastEnd);
     return "";
   }
   const auto begin = buffer.begin();
@@ -180,7 +180,7 @@ std::string FileReadLine(Services& sv, int handle, std::string& buffer) {
     if (tailBeyond) error = SkipLineEndTail(fs, file->fd);
     if (error != 0) SetCode(sv, CodeForErrno(error));
   } else if (got == size) {
-    SetCode(sv, 83);  // no line end among the bytes the buffer holds
+    SetCode(sv, kBufferTooSmall);  // no line end among the bytes the buffer holds
   }
   if (!line.empty() && line.back() == kEndOfFileMark) line.pop_back();
   return line;
@@ -189,18 +189,18 @@ std::string FileReadLine(Services& sv, int handle, std::string& buffer) {
 void FileWrite(Services& sv, int handle, const std::string& text) {
   ClearCode(sv);
   OpenFile* file = FindFile(sv, handle);
-  if (!file) return void(SetCode(sv, 52));
-  if (text.empty()) return void(SetCode(sv, 83));
+  if (!file) return void(SetCode(sv, kBadFileNumber));
+  if (text.empty()) return void(SetCode(sv, kBufferTooSmall));
   if (const Drive* drive = DriveOfFile(sv, *file)) {
-    if (!drive->ready) return void(SetCode(sv, 71));
-    if (drive->writeProtected) return void(SetCode(sv, 70));
+    if (!drive->ready) return void(SetCode(sv, kDriveNotReady));
+    if (drive->writeProtected) return void(SetCode(sv, kWriteProtected));
   }
   HostFs& fs = sv.platform.fs();
   size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = fs.write(file->fd, text.data() + done, text.size() - done);
     if (n < 0) return void(SetCode(sv, CodeForErrno(errno)));
-    if (n == 0) return void(SetCode(sv, 61));
+    if (n == 0) return void(SetCode(sv, kDiskFull));
     done += static_cast<size_t>(n);
   }
 }
@@ -209,7 +209,7 @@ int32_t FileSize(Services& sv, int handle) {
   ClearCode(sv);
   OpenFile* file = FindFile(sv, handle);
   if (!file) {
-    SetCode(sv, 52);
+    SetCode(sv, kBadFileNumber);
     return -1;
   }
   HostFs& fs = sv.platform.fs();
@@ -225,7 +225,7 @@ int32_t FileSize(Services& sv, int handle) {
 void FileClose(Services& sv, int handle) {
   ClearCode(sv);
   OpenFile* file = FindFile(sv, handle);
-  if (!file) return void(SetCode(sv, 52));  // the standard devices 0 to 4 among them
+  if (!file) return void(SetCode(sv, kBadFileNumber));  // the standard devices 0 to 4 among them
   const OpenFile closing = *file;
   sv.disk.files.erase(handle);
   HostFs& fs = sv.platform.fs();
@@ -244,12 +244,12 @@ void FileDelete(Services& sv, const std::string& name) {
   struct stat st {};
   if (fs.lstat(host.path, st) != 0)
     return void(SetCode(sv, CodeForPathError(sv, errno, host.path)));
-  if (S_ISDIR(st.st_mode)) return void(SetCode(sv, 75));
-  if (Failed(sv, host.drive->writeProtected ? 70 : 0)) return;
+  if (S_ISDIR(st.st_mode)) return void(SetCode(sv, kAccessDenied));
+  if (Failed(sv, host.drive->writeProtected ? kWriteProtected : 0)) return;
   // A read-only file is not deleted; for a link the file it names decides.
   struct stat target = st;
   if (S_ISLNK(st.st_mode) && fs.stat(host.path, target) != 0) target = st;
-  if (!S_ISLNK(target.st_mode) && IsReadOnly(target)) return void(SetCode(sv, 75));
+  if (!S_ISLNK(target.st_mode) && IsReadOnly(target)) return void(SetCode(sv, kAccessDenied));
   if (fs.unlink(host.path) != 0) SetCode(sv, CodeForPathError(sv, errno, host.path));
 }
 

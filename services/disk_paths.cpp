@@ -163,29 +163,30 @@ int FindDrive(Services& sv, const std::string& arg, Drive*& drive) {
   char letter = table.current;
   if (!arg.empty()) letter = UpperAscii(arg[0]);
   auto it = table.drives.find(letter);
-  if (letter < 'A' || letter > 'Z' || it == table.drives.end()) return 77;
+  if (letter < 'A' || letter > 'Z' || it == table.drives.end()) return kInvalidDrive;
   drive = &it->second;
-  return drive->ready ? 0 : 71;
+  return drive->ready ? 0 : kDriveNotReady;
 }
 
 int ResolveName(Services& sv, const std::string& name, HostName& out, bool wildcards) {
   if (name.empty() || name.size() > kMaxNameLength || name.find('\0') != std::string::npos)
-    return 64;
+    return kBadFilename;
   std::string rest = name;
   std::string driveArg;
   if (name.size() >= 2 && name[1] == ':') {
-    if (!std::isalpha(static_cast<unsigned char>(name[0]))) return 64;
+    if (!std::isalpha(static_cast<unsigned char>(name[0]))) return kBadFilename;
     driveArg = name.substr(0, 1);
     rest = name.substr(2);
   }
   // Wildcards are for searching, and only in the last component.
   const size_t lastSep = rest.find_last_of("\\/");
   const std::string dirs = lastSep == std::string::npos ? "" : rest.substr(0, lastSep + 1);
-  if (HasWildcards(dirs) || (!wildcards && HasWildcards(rest))) return 64;
+  if (HasWildcards(dirs) || (!wildcards && HasWildcards(rest))) return kBadFilename;
 
   Drive* drive = nullptr;
   const int code = FindDrive(sv, driveArg, drive);
-  if (code == 77) return 76;  // a path on a drive that does not exist is not found
+  if (code == kInvalidDrive)
+    return kPathNotFound;  // a path on a drive that does not exist is not found
   if (code != 0) return code;
 
   std::vector<std::string> parts;

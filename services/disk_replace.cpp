@@ -51,19 +51,19 @@ void FileReplaceBegin(Services& sv, const std::string& name, int& handle) {
   ClearCode(sv);
   HostName host;
   if (const int code = ResolveName(sv, name, host); code != 0) return void(SetCode(sv, code));
-  if (host.drive->writeProtected) return void(SetCode(sv, 70));
+  if (host.drive->writeProtected) return void(SetCode(sv, kWriteProtected));
   HostFs& fs = sv.platform.fs();
 
   OpenFile file;
   file.drive = host.letter;
   file.replacing = true;
   if (const int error = FollowLinks(fs, host.path, file.targetPath); error != 0)
-    return void(SetCode(sv, error == ENOENT ? 76 : CodeForErrno(error)));
+    return void(SetCode(sv, error == ENOENT ? kPathNotFound : CodeForErrno(error)));
 
   struct stat st {};
   if (fs.stat(file.targetPath, st) == 0) {
-    if (!S_ISREG(st.st_mode)) return void(SetCode(sv, 75));
-    if (IsReadOnly(st)) return void(SetCode(sv, 87));
+    if (!S_ISREG(st.st_mode)) return void(SetCode(sv, kAccessDenied));
+    if (IsReadOnly(st)) return void(SetCode(sv, kReadOnlyConflict));
     file.targetExisted = true;
     file.mode = st.st_mode & 07777;
     file.uid = st.st_uid;
@@ -73,26 +73,27 @@ void FileReplaceBegin(Services& sv, const std::string& name, int& handle) {
     if (error != ENOENT) return void(SetCode(sv, CodeForErrno(error)));
     struct stat dir {};
     if (fs.stat(HostDirName(file.targetPath), dir) != 0 || !S_ISDIR(dir.st_mode))
-      return void(SetCode(sv, 76));
+      return void(SetCode(sv, kPathNotFound));
   }
 
   const std::string prefix = "." + HostBaseName(file.targetPath) + ".";
   file.fd = fs.createExclusive(HostDirName(file.targetPath), prefix, file.tempPath);
   if (file.fd < 0) {
     const int error = errno;
-    return void(SetCode(sv, error == ENOENT || error == ENOTDIR ? 76 : CodeForErrno(error)));
+    return void(
+        SetCode(sv, error == ENOENT || error == ENOTDIR ? kPathNotFound : CodeForErrno(error)));
   }
   handle = AddFile(sv, file);
   if (handle < 0) {
     Discard(fs, file);
-    SetCode(sv, 78);
+    SetCode(sv, kTooManyHandles);
   }
 }
 
 void FileReplaceCommit(Services& sv, int handle) {
   ClearCode(sv);
   OpenFile* found = FindFile(sv, handle);
-  if (!found || !found->replacing) return void(SetCode(sv, 52));
+  if (!found || !found->replacing) return void(SetCode(sv, kBadFileNumber));
   const OpenFile file = *found;
   sv.disk.files.erase(handle);
   HostFs& fs = sv.platform.fs();

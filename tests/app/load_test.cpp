@@ -108,6 +108,16 @@ TEST_F(LoadTest, TheFieldOffersTheDirectoryOfTheLastFile) {
   }
 }
 
+TEST_F(LoadTest, AnOfferLongerThanTheFieldIsCheckedAtOnce) {
+  const std::string deep = "A_DIRECTORY_NAME_30_CHARACTERS";
+  std::filesystem::create_directory(root / deep);
+  WriteBytes(root / deep / "FILE_ID.DIZ", "deep\r\n");
+  app.PathEntry = "D:\\" + deep;                         // 33 characters
+  EXPECT_EQ(DriveDirectoryEntry(app), Screen::Editing);  // no key read
+  EXPECT_EQ(app.FilePath, "D:\\" + deep + "\\FILE_ID.DIZ");
+  EXPECT_EQ(app.DescriptionLines[1], "deep");
+}
+
 TEST_F(LoadTest, ThePromptAndItsStatusLine) {
   EXPECT_THROW(DriveDirectoryEntry(app), ScriptEnd);
   EXPECT_EQ(MessageRow(2), "   Enter the FILE_ID.DIZ drive/directory:");

@@ -142,5 +142,41 @@ TEST(Protocol, LowTextSpaceBeepsAfterACharacter) {
   EXPECT_EQ(f.st.ErrorCode, 0);
 }
 
+TEST(Protocol, ActionFourRewrapsFromTheCursorLineOnly) {
+  const std::string longLine = "one two three four five six seven eight nine ten eleven";
+  EditorFixture f;
+  f.st.WrapColumn = 0;
+  f.lines = TextOf({longLine, " x", longLine});
+  f.Open();
+  f.Press(scan::kDown);
+  f.Press(scan::kDown);
+  f.st.WrapColumn = 45;
+  f.key.clear();
+  f.action = 4;
+  EditText(f.ed, f.lines, f.key, f.action, f.st);
+  EXPECT_EQ(f.action, 3);
+  EXPECT_EQ(f.Trimmed(5),
+            (std::vector<std::string>{
+                longLine, " x", "one two three four five six seven eight nine", "ten eleven", ""}));
+  EXPECT_EQ(f.st.LastLine, 4);
+}
+
+TEST(Protocol, ActionTwoRewrapsTheWholeTextWithoutASetUp) {
+  const std::string longLine = "one two three four five six seven eight nine ten eleven";
+  EditorFixture f;
+  f.st.WrapColumn = 0;
+  f.Open();
+  f.Press(scan::kIns);
+  f.lines = TextOf({longLine});
+  f.st.WrapColumn = 45;
+  f.key.clear();
+  f.action = 2;
+  EditText(f.ed, f.lines, f.key, f.action, f.st);
+  EXPECT_EQ(f.Trimmed(2), (std::vector<std::string>{"one two three four five six seven eight nine",
+                                                    "ten eleven"}));
+  EXPECT_EQ(f.st.InsertMode, 1);  // the insert state is not taken from the record again
+  EXPECT_EQ(f.RowText(7, 17, 10), "one two th");
+}
+
 }  // namespace
 }  // namespace quelp::testing

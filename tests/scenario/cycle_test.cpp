@@ -170,6 +170,44 @@ TEST(CycleTest, SavePrintStates) {
   }
 }
 
+// Row 23 of each screen: the text centred on a light grey bar.
+TEST(CycleTest, EveryScreenShowsItsStatusLine) {
+  struct Case {
+    std::string text;
+    std::vector<KeyString> keys;
+    bool existing = false;  // D:\FILE_ID.DIZ there before
+  };
+  const KeyString esc = kEscapeKey, enter = kEnterKey;
+  const KeyString clear = ExtendedKey(scan::kCtrlEnd);
+  std::vector<KeyString> elevenLines = {"1", "T", "-"};
+  for (int i = 0; i < 10; ++i) elevenLines.insert(elevenLines.end(), {enter, "x"});
+  elevenLines.push_back(esc);
+  const Case cases[] = {
+      {"<esc> = Exit program ", {}},
+      {"<esc> = Exit text editor          <F1> = Help ", {"1"}},
+      {"<esc> = Exit path function ", {"2"}},
+      {"<esc> = Abort          <enter> = Retry ", {"2", clear, "q", ":", enter}},
+      {"<esc> = Continue processing ", {"1", "T", esc}},
+      {"<esc> = Return to editor ", elevenLines},
+      {"<esc> = Exit Save/Print          <\x18> = Return to editor ", {"1", "T", "-", esc}},
+      {"<esc> = Exit save", {"1", "T", "-", esc, "1"}},
+      {"<esc> = Cancel ", {"1", "T", "-", esc, "1", enter}, true},
+      {"<esc> = Abort print ", {"1", "T", "-", esc, "2"}},
+      {"<esc> = Cancel exit          <3> or <C> = Confirm exit ", {"1", "T", "-", esc, "3"}},
+  };
+  for (const auto& c : cases) {
+    Cycle s;
+    if (c.existing) WriteFile(s.dir.file("FILE_ID.DIZ"), "there\r\n");
+    for (const auto& k : c.keys) s.key(k);
+    EXPECT_FALSE(s.run()) << c.text;
+    std::string expected(80, ' ');
+    const int n = static_cast<int>(c.text.size());
+    expected.replace((80 - n) / 2 + 1, n, c.text);
+    EXPECT_EQ(s.rowText(23, 1, 80), expected);
+    EXPECT_EQ(s.platform.rowAttributes(23), std::vector<int>(80, 0x70)) << c.text;
+  }
+}
+
 TEST(CycleTest, PrintingFirstWarnsThatThereIsNoPrinter) {
   Cycle s;
   s.written().type("2");

@@ -118,7 +118,9 @@ TEST_F(DiskTest, NewFilesTakeTheirNameAsGivenInTheExistingDirectory) {
   fs::create_directories(dir / "work");
   FileCreate(sv, "D:\\WORK\\NEW.DIZ");
   EXPECT_EQ(DiskErrorCode(sv), 0);
-  EXPECT_EQ(Listing(dir / "work"), std::vector<std::string>{"NEW.DIZ"});
+  FileCreate(sv, "D:\\WORK\\CAF\x82.DIZ");  // CP437 names become UTF-8 ones
+  EXPECT_EQ(DiskErrorCode(sv), 0);
+  EXPECT_EQ(Listing(dir / "work"), (std::vector<std::string>{"CAF\xc3\xa9.DIZ", "NEW.DIZ"}));
   EXPECT_EQ(Listing(dir.path), std::vector<std::string>{"work"});
 }
 

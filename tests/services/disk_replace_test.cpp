@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -52,6 +53,18 @@ TEST_F(DiskTest, ReplacementTakesTheOldFilesPlaceAndModes) {
   EXPECT_EQ(Mode(dir / "file_id.diz"), 0640u);
   EXPECT_EQ(Listing(dir.path), std::vector<std::string>{"file_id.diz"});
   EXPECT_TRUE(sv.disk.files.empty());
+}
+
+TEST_F(DiskTest, ReplacementKeepsTheOwnerWhereTheHostAllows) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only a superuser can give a file to someone else";
+  WriteBytes(dir / "FILE_ID.DIZ", kOld);
+  ASSERT_EQ(::chown((dir / "FILE_ID.DIZ").c_str(), 1234, 4321), 0);
+  EXPECT_EQ(Save(sv, "D:\\FILE_ID.DIZ"), 0);
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "FILE_ID.DIZ").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 1234u);
+  EXPECT_EQ(st.st_gid, 4321u);
+  EXPECT_EQ(ReadBytes(dir / "FILE_ID.DIZ"), kNew);
 }
 
 TEST_F(DiskTest, ReplacementOfANewFileCreatesItUnderItsName) {

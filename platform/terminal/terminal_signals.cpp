@@ -1,0 +1,212 @@
+#include "platform/terminal/terminal_signals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace quelp::term {
+
+namespace {
+
+// Signal handlers can reach no context object, so what they need lives
+// here, set up before the handlers are installed and only read by them.
+struct SignalContext {
+  volatile sig_atomic_t terminate = 0;
+  volatile sig_atomic_t stop = 0;
+  volatile sig_atomic_t resumed = 0;
+  volatile sig_atomic_t resized = 0;
+  int wakeRead = -1;
+  int wakeWrite = -1;
+  int ttyFd = -1;
+  termios saved{};
+  char restore[512] = {};
+  size_t restoreLength = 0;
+  volatile sig_atomic_t crashRestoreReady = 0;
+  std::vector<char> altStack;
+  bool installed = false;
+};
+
+SignalContext& Context() {
+  static SignalContext ctx;
+  return ctx;
+}
+
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
+constexpr int kNoteSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
+
+struct SavedAction {
+  int sig;
+  struct sigaction action;
+};
+std::vector<SavedAction>& SavedActions() {
+  static std::vector<SavedAction> saved;
+  return saved;
+}
+
+void Wake() {
+  SignalContext& ctx = Context();
+  int saved = errno;
+  if (ctx.wakeWrite >= 0) {
+    char b = 1;
+    ssize_t n = write(ctx.wakeWrite, &b, 1);
+    (void)n;
+  }
+  errno = saved;
+}
+
+// Only async-signal-safe calls: write and tcsetattr.
+void RestoreTerminalNow() {
+  SignalContext& ctx = Context();
+  if (!ctx.crashRestoreReady || ctx.ttyFd < 0) return;
+  ssize_t n = write(ctx.ttyFd, ctx.restore, ctx.restoreLength);
+  (void)n;
+  tcsetattr(ctx.ttyFd, TCSADRAIN, &ctx.saved);
+}
+
+void OnEndSignal(int sig) {
+  SignalContext& ctx = Context();
+  if (ctx.terminate) {
+    // A second one while the first is still waiting to be acted on: the
+    // program is not reading keys, so end now.
+    RestoreTerminalNow();
+    signal(sig, SIG_DFL);
+    raise(sig);
+    return;
+  }
+  ctx.terminate = sig;
+  Wake();
+}
+
+void OnNoteSignal(int sig) {
+  SignalContext& ctx = Context();
+  if (sig == SIGTSTP) ctx.stop = 1;
+  if (sig == SIGCONT) ctx.resumed = 1;
+  if (sig == SIGWINCH) ctx.resized = 1;
+  Wake();
+}
+
+void OnCrashSignal(int sig) {
+  // SA_RESETHAND has put back the default action; the signal is blocked
+  // while this runs, so it takes effect when the handler returns.
+  RestoreTerminalNow();
+  raise(sig);
+}
+
+void Install(int sig, void (*handler)(int), int flags) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = flags;  // no SA_RESTART: a wait is broken off at once
+  struct sigaction old {};
+  sigaction(sig, &sa, &old);
+  SavedActions().push_back({sig, old});
+}
+
+void SetRestore(const termios& saved, const std::string& restoreBytes) {
+  SignalContext& ctx = Context();
+  ctx.crashRestoreReady = 0;
+  ctx.saved = saved;
+  ctx.restoreLength = std::min(restoreBytes.size(), sizeof ctx.restore);
+  std::memcpy(ctx.restore, restoreBytes.data(), ctx.restoreLength);
+  ctx.crashRestoreReady = 1;
+}
+
+}  // namespace
+
+void InstallSignalHandlers(int ttyFd, const termios& saved, const std::string& restoreBytes) {
+  SignalContext& ctx = Context();
+  if (ctx.installed) RemoveSignalHandlers();
+  if (ctx.wakeRead < 0) {
+    int fds[2];
+    if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
+      ctx.wakeRead = fds[0];
+      ctx.wakeWrite = fds[1];
+    }
+  }
+  ctx.ttyFd = ttyFd;
+  SetRestore(saved, restoreBytes);
+  ctx.terminate = 0;
+  ctx.stop = 0;
+  ctx.resumed = 0;
+  ctx.resized = 0;
+
+  if (ctx.altStack.empty()) {
+    ctx.altStack.resize(std::max<size_t>(SIGSTKSZ, 64 * 1024));
+    stack_t ss{};
+    ss.ss_sp = ctx.altStack.data();
+    ss.ss_size = ctx.altStack.size();
+    sigaltstack(&ss, nullptr);
+  }
+  for (int sig : kEndSignals) Install(sig, OnEndSignal, 0);
+  for (int sig : kNoteSignals) Install(sig, OnNoteSignal, 0);
+  for (int sig : kCrashSignals) Install(sig, OnCrashSignal, SA_ONSTACK | SA_RESETHAND);
+  ctx.installed = true;
+}
+
+void SetCrashRestore(const termios& saved, const std::string& restoreBytes) {
+  SetRestore(saved, restoreBytes);
+}
+
+void RemoveSignalHandlers() {
+  SignalContext& ctx = Context();
+  auto& saved = SavedActions();
+  for (auto it = saved.rbegin(); it != saved.rend(); ++it) sigaction(it->sig, &it->action, nullptr);
+  saved.clear();
+  ctx.crashRestoreReady = 0;
+  ctx.installed = false;
+}
+
+int SignalWakeFd() {
+  return Context().wakeRead;
+}
+
+SignalEvents TakeSignalEvents() {
+  SignalContext& ctx = Context();
+  if (ctx.wakeRead >= 0) {
+    char buf[64];
+    while (read(ctx.wakeRead, buf, sizeof buf) > 0) {
+    }
+  }
+  SignalEvents ev;
+  ev.terminate = ctx.terminate;
+  ev.stop = ctx.stop != 0;
+  ev.resumed = ctx.resumed != 0;
+  ev.resized = ctx.resized != 0;
+  ctx.stop = 0;
+  ctx.resumed = 0;
+  ctx.resized = 0;
+  return ev;
+}
+
+void StopSelf() {
+  struct sigaction dfl {
+  }, old{};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(SIGTSTP, &dfl, &old);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &old, nullptr);
+}
+
+void RaiseDefault(int sig) {
+  RemoveSignalHandlers();
+  signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+  _exit(128 + sig);
+}
+
+}  // namespace quelp::term

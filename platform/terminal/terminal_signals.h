@@ -1,0 +1,41 @@
+// The signals the terminal platform answers. Handlers only note what
+// arrived and wake the key wait, which acts on it; the crash signals put
+// the terminal back at once, from their own stack, and end the program.
+#pragma once
+
+#include <termios.h>
+
+#include <string>
+
+namespace quelp::term {
+
+// What arrived since the last look.
+struct SignalEvents {
+  int terminate = 0;     // SIGTERM, SIGHUP, SIGQUIT or SIGINT: the first one
+  bool stop = false;     // SIGTSTP
+  bool resumed = false;  // SIGCONT
+  bool resized = false;  // SIGWINCH
+};
+
+// Installs the handlers. `ttyFd` with `saved` and `restoreBytes` is what a
+// crash handler uses to put the terminal back: the terminal modes to set
+// and the bytes that restore the screen and the cursor.
+void InstallSignalHandlers(int ttyFd, const termios& saved, const std::string& restoreBytes);
+// Changes what a crash handler restores (after a suspend, the terminal's
+// modes may have changed).
+void SetCrashRestore(const termios& saved, const std::string& restoreBytes);
+// Puts back the handlers that were there before.
+void RemoveSignalHandlers();
+
+// Readable when a signal has arrived since the last TakeSignalEvents().
+int SignalWakeFd();
+SignalEvents TakeSignalEvents();
+
+// Stops the program as SIGTSTP would without a handler; returns when it
+// is continued.
+void StopSelf();
+
+// Ends the program with the default action of `sig` (handlers removed).
+[[noreturn]] void RaiseDefault(int sig);
+
+}  // namespace quelp::term

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "editor_fixture.h"
+
+namespace quelp::testing {
+namespace {
+
+// A text wider and longer than the window, each cell telling its place.
+LineArray WideText() {
+  LineArray lines(16);
+  for (int n = 1; n <= 15; ++n) {
+    std::string s;
+    for (int c = 1; c <= 40 + 9 * n; ++c) s += static_cast<char>('A' + (n + c) % 26);
+    if (n % 4 == 0) s = "  " + s.substr(0, 30);
+    lines[n] = s;
+  }
+  return lines;
+}
+
+// The cells of the whole screen after a full repaint of the same state.
+std::array<Cell, kScreenRows * kScreenCols> FullRepaint(EditorFixture& f) {
+  auto saved = f.platform.page.cells;
+  f.ed.RedrawAll = true;
+  Repaint(f.ed);
+  auto full = f.platform.page.cells;
+  f.platform.page.cells = saved;
+  return full;
+}
+
+void ExpectSameAsFullRepaint(EditorFixture& f, const std::string& what) {
+  auto full = FullRepaint(f);
+  for (int r = 1; r <= kScreenRows; ++r)
+    for (int c = 1; c <= kScreenCols; ++c)
+      ASSERT_EQ(f.platform.page.at(r, c), full[(r - 1) * kScreenCols + (c - 1)])
+          << what << " at row " << r << " column " << c << " (cursor " << f.st.CursorLine << ","
+          << f.st.CursorColumn << " view " << f.st.ViewLine << "," << f.st.ViewColumn << ")";
+}
+
+TEST(Scrolling, IncrementalPaintEqualsAFullRepaint) {
+  struct Case {
+    const char* name;
+    int scancode, presses;
+    bool doubled;  // the same key waiting each time
+  } cases[] = {
+      {"down", scan::kDown, 14, false},
+      {"down doubled", scan::kDown, 7, true},
+      {"right", scan::kRight, 120, false},
+      {"right doubled", scan::kRight, 60, true},
+  };
+  for (const auto& c : cases) {
+    EditorFixture f;
+    f.st.WrapColumn = 0;
+    f.lines = WideText();
+    f.Open();
+    for (int i = 0; i < c.presses; ++i) {
+      if (c.doubled) f.platform.pushKey(ExtendedKey(c.scancode));
+      f.Press(c.scancode);
+      ExpectSameAsFullRepaint(f, std::string(c.name) + " " + std::to_string(i));
+    }
+    // And back the other way.
+    const int back = c.scancode == scan::kDown ? scan::kUp : scan::kLeft;
+    for (int i = 0; i < c.presses; ++i) {
+      if (c.doubled) f.platform.pushKey(ExtendedKey(back));
+      f.Press(back);
+      ExpectSameAsFullRepaint(f, std::string(c.name) + " back " + std::to_string(i));
+    }
+    EXPECT_EQ(f.st.ViewLine, 1) << c.name;
+    EXPECT_EQ(f.st.ViewColumn, 1) << c.name;
+  }
+}
+
+TEST(Scrolling, SingleStepsMoveTheScreenAndPaintOnlyTheStrip) {
+  EditorFixture f;
+  f.st.WrapColumn = 0;
+  f.lines = WideText();
+  f.Open();
+  for (int i = 0; i < 9; ++i) f.Press(scan::kDown);
+  // Mark the text area so that repainted cells show: a scroll must keep
+  // every cell it only moves.
+  for (int r = 7; r <= 16; ++r) f.platform.page.at(r, 17).attr = 0x1E;
+  f.Press(scan::kDown);
+  EXPECT_EQ(f.st.ViewLine, 2);
+  for (int r = 7; r <= 15; ++r) EXPECT_EQ(f.platform.page.at(r, 17).attr, 0x1E) << r;
+  EXPECT_EQ(f.RowText(16, 17, 50), VisibleText(f.ed, 11, 1, 50));
+}
+
+TEST(Scrolling, ViewRuleAfterJumps) {
+  EditorFixture f;
+  f.st.WrapColumn = 0;
+  f.lines = WideText();
+  f.Open();
+  f.Press(scan::kCtrlPgDn);
+  EXPECT_EQ(f.st.CursorLine, 15);
+  EXPECT_EQ(f.st.CursorColumn, 40 + 9 * 15 + 1);
+  EXPECT_EQ(f.st.ViewColumn, f.st.CursorColumn - 49);
+  EXPECT_EQ(f.st.ViewLine, 6);
+  ExpectSameAsFullRepaint(f, "ctrl-pgdn");
+  f.Press(scan::kHome);
+  EXPECT_EQ(f.st.CursorColumn, 1);
+  EXPECT_EQ(f.st.ViewColumn, 1);
+  f.Press(scan::kEnd);
+  EXPECT_EQ(f.st.ViewColumn, f.st.CursorColumn - 49);
+  // The ruler follows the view.
+  EXPECT_EQ(f.RowText(6, 17, 50), [&] {
+    std::string s;
+    for (int i = 0; i < 50; ++i) s += f.ed.markedRuler[static_cast<size_t>(f.st.ViewColumn + i)];
+    return s;
+  }());
+}
+
+}  // namespace
+}  // namespace quelp::testing

@@ -1,0 +1,302 @@
+#include "support/tmux.h"
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace quelp::testing {
+
+namespace {
+
+std::string ShellQuote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+// Runs a program with its arguments (no shell); returns what it wrote on
+// standard output.
+std::string Run(const std::vector<std::string>& args, int* status) {
+  int pipefd[2];
+  if (pipe(pipefd) != 0) return {};
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipefd[1], STDOUT_FILENO);
+    close(pipefd[0]);
+    close(pipefd[1]);
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    unsetenv("TMUX");
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(pipefd[1]);
+  std::string out;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(pipefd[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+  close(pipefd[0]);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  if (status) *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return out;
+}
+
+std::string UniqueName() {
+  static std::atomic<int> counter{0};
+  return "quelp-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+}
+
+int ParentOf(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  auto close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream rest(text.substr(close + 2));
+  char state;
+  int ppid = 0;
+  rest >> state >> ppid;
+  return ppid;
+}
+
+}  // namespace
+
+TmuxSession::TmuxSession(TmuxOptions options) {
+  socket_ = UniqueName();
+  char tmpl[] = "/tmp/quelp-tmux-XXXXXX";
+  if (!mkdtemp(tmpl)) return;
+  scratch_ = tmpl;
+  if (options.workingDirectory.empty()) {
+    workdir_ = scratch_ + "/work";
+    std::filesystem::create_directory(workdir_);
+    ownWorkdir_ = true;
+  } else {
+    workdir_ = options.workingDirectory;
+  }
+  if (options.command.empty()) options.command = {QUELP_BINARY};
+
+  // The pane runs a shell that notes the terminal settings around the
+  // program and its exit status, then stays alive so that the pane (and
+  // its cursor) can still be read.
+  std::string program;
+  for (const auto& a : options.command) program += ShellQuote(a) + " ";
+  std::string env = "TERM=" + ShellQuote(options.term) + " LANG=C.UTF-8 LC_ALL=C.UTF-8 ";
+  for (const auto& e : options.environment) {
+    auto eq = e.find('=');
+    env += e.substr(0, eq + 1) + ShellQuote(e.substr(eq + 1)) + " ";
+  }
+  const std::string s = ShellQuote(scratch_);
+  std::string script = "cd " + ShellQuote(workdir_) + " || exit 1; stty -g >" + s +
+                       "/stty.before; env " + env + program + "2>" + s + "/stderr; st=$?; ";
+  if (options.jobControl) {
+    // 148: stopped by SIGTSTP. The shell has the terminal until told to go on.
+    script = "set -m; " + script + "while [ $st -eq 148 ]; do stty -g >" + s +
+             "/stty.stopped; touch " + s + "/stopped; read _; rm -f " + s +
+             "/stopped; fg >/dev/null; st=$?; done; ";
+  }
+  script += "echo $st >" + s + "/status.tmp; stty -g >" + s + "/stty.after; mv " + s +
+            "/status.tmp " + s + "/status; exec sleep 86400";
+
+  std::ofstream conf(scratch_ + "/tmux.conf");
+  conf << "set -g status off\n"
+          "set -g remain-on-exit on\n"
+          "set -g default-terminal tmux-256color\n"
+          "set -g escape-time 0\n"
+          "set -g history-limit 0\n";
+  conf.close();
+
+  int status = 0;
+  tmux({"-f", scratch_ + "/tmux.conf", "new-session", "-d", "-s", "main", "-x",
+        std::to_string(options.columns), "-y", std::to_string(options.rows), "sh", "-c", script},
+       &status);
+  if (status != 0) return;
+  std::string pid = tmux({"display-message", "-p", "-t", "main", "#{pane_pid}"});
+  shellPid_ = std::atoi(pid.c_str());
+  started_ = shellPid_ > 0;
+}
+
+TmuxSession::~TmuxSession() {
+  tmux({"kill-server"});
+  std::error_code ec;
+  if (!scratch_.empty()) std::filesystem::remove_all(scratch_, ec);
+}
+
+std::string TmuxSession::tmux(const std::vector<std::string>& args, int* status) {
+  std::vector<std::string> full = {"tmux", "-L", socket_};
+  full.insert(full.end(), args.begin(), args.end());
+  return Run(full, status);
+}
+
+void TmuxSession::sendKeys(const std::vector<std::string>& keys) {
+  std::vector<std::string> args = {"send-keys", "-t", "main"};
+  args.insert(args.end(), keys.begin(), keys.end());
+  tmux(args);
+}
+
+void TmuxSession::sendText(const std::string& text) {
+  tmux({"send-keys", "-t", "main", "-l", text});
+}
+
+void TmuxSession::sendBytes(const std::string& bytes) {
+  std::vector<std::string> args = {"send-keys", "-t", "main", "-H"};
+  char hex[4];
+  for (unsigned char c : bytes) {
+    std::snprintf(hex, sizeof hex, "%02x", c);
+    args.push_back(hex);
+  }
+  tmux(args);
+}
+
+std::vector<std::string> TmuxSession::captureLines() {
+  std::string text = tmux({"capture-pane", "-p", "-t", "main"});
+  std::string width = tmux({"display-message", "-p", "-t", "main", "#{pane_width}"});
+  std::string height = tmux({"display-message", "-p", "-t", "main", "#{pane_height}"});
+  size_t cols = static_cast<size_t>(std::atoi(width.c_str()));
+  size_t rows = static_cast<size_t>(std::atoi(height.c_str()));
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line) && lines.size() < rows) lines.push_back(line);
+  while (lines.size() < rows) lines.emplace_back();
+  for (auto& l : lines) {
+    // Pad to the width in characters (UTF-8 continuation bytes take none).
+    size_t chars = 0;
+    for (unsigned char c : l) chars += (c & 0xC0) != 0x80;
+    if (chars < cols) l.append(cols - chars, ' ');
+  }
+  return lines;
+}
+
+std::string TmuxSession::capture() {
+  std::string text;
+  for (const auto& l : captureLines()) text += l + "\n";
+  return text;
+}
+
+std::string TmuxSession::captureWithAttributes() {
+  return tmux({"capture-pane", "-p", "-e", "-t", "main"});
+}
+
+bool TmuxSession::waitFor(const std::string& text, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (capture().find(text) != std::string::npos) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+bool TmuxSession::waitForGone(const std::string& text, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (capture().find(text) == std::string::npos) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+bool TmuxSession::waitForExit(std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (exitStatus() >= 0) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+std::string TmuxSession::readFile(const std::string& name) const {
+  std::ifstream in(scratch_ + "/" + name);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+int TmuxSession::exitStatus() {
+  std::string s = readFile("status");
+  if (s.empty()) return -1;
+  return std::atoi(s.c_str());
+}
+
+bool TmuxSession::jobStopped() {
+  return std::filesystem::exists(scratch_ + "/stopped");
+}
+
+bool TmuxSession::waitForJobStopped(std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (jobStopped()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+void TmuxSession::resumeJob() {
+  sendKeys({"Enter"});
+}
+
+std::string TmuxSession::sttyBefore() {
+  return readFile("stty.before");
+}
+std::string TmuxSession::sttyAfter() {
+  return readFile("stty.after");
+}
+std::string TmuxSession::sttyWhileStopped() {
+  return readFile("stty.stopped");
+}
+std::string TmuxSession::standardError() {
+  return readFile("stderr");
+}
+
+std::pair<int, int> TmuxSession::cursor() {
+  std::string pos = tmux({"display-message", "-p", "-t", "main", "#{cursor_y} #{cursor_x}"});
+  int row = 0, col = 0;
+  std::sscanf(pos.c_str(), "%d %d", &row, &col);
+  return {row + 1, col + 1};
+}
+
+bool TmuxSession::cursorVisible() {
+  std::string flag = tmux({"display-message", "-p", "-t", "main", "#{cursor_flag}"});
+  return std::atoi(flag.c_str()) != 0;
+}
+
+int TmuxSession::programPid() {
+  if (shellPid_ <= 0) return 0;
+  // The program is the child of the pane's shell.
+  DIR* proc = opendir("/proc");
+  if (!proc) return 0;
+  int found = 0;
+  while (dirent* e = readdir(proc)) {
+    int pid = std::atoi(e->d_name);
+    if (pid > 0 && ParentOf(pid) == shellPid_) {
+      found = pid;
+      break;
+    }
+  }
+  closedir(proc);
+  return found;
+}
+
+bool TmuxSession::kill(int signal) {
+  int pid = programPid();
+  return pid > 0 && ::kill(pid, signal) == 0;
+}
+
+void TmuxSession::resize(int columns, int rows) {
+  tmux({"resize-window", "-t", "main", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
+
+}  // namespace quelp::testing
