@@ -135,6 +135,8 @@ void DeleteBlock(EditorContext& ed) {
   st.CursorColumn = static_cast<int16_t>(firstColumn);
   st.ViewLine = static_cast<int16_t>(std::min<int>(ed.mark.MarkViewLine, st.CursorLine));
   st.ViewColumn = static_cast<int16_t>(std::min<int>(ed.mark.MarkViewColumn, st.CursorColumn));
+  // A block marked upwards may start right of the view it was begun in.
+  ViewRule(ed);
   if (st.WrapColumn != 0) {
     JoinFollowing(ed, st.CursorLine);
     WrapLine(ed, st.CursorLine);

@@ -43,6 +43,9 @@ void LoadText(EditorContext& ed, int action) {
     } else {
       ReflowAll(ed, 1);
     }
+    // The re-wrap may have emptied the last lines (a line of paragraph
+    // marks only, say).
+    SettleLastLine(ed);
     ed.LastWrapColumn = st.WrapColumn;
   } else {
     ed.paragraphMarkString.clear();

@@ -18,3 +18,6 @@ for preset in default sanitize; do
   cmake --build --preset "$preset" -j "$(nproc)"
   ctest --preset "$preset"
 done
+
+# The fuzz targets, each for a short fixed time, and their regression inputs.
+./scripts/fuzz.sh

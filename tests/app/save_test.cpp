@@ -88,6 +88,22 @@ TEST_F(SaveTest, ALoadedFileUnderItsOwnNameIsReplacedWithoutAQuestion) {
   EXPECT_EQ(platform.beeps, 0);
 }
 
+TEST_F(SaveTest, TheOwnNameIsNotCheckedAgain) {
+  // A full disk: a new name would be refused, the loaded file's own is not.
+  platform.driveTable.drives['D'].freeBytes = 0;
+  WriteBytes(root / "FILE_ID.DIZ", "old\r\n");
+  SetText({"new"});
+  Enter();
+  EXPECT_EQ(Save("d:\\file_id.diz", kTrue), 0);
+  EXPECT_EQ(Saved(), "new\r\n");
+  EXPECT_EQ(platform.beeps, 0);
+
+  std::filesystem::create_directory(root / "OTHER");
+  TypeField("d:\\other");
+  EXPECT_THROW(Save("D:\\FILE_ID.DIZ", kTrue), ScriptEnd);
+  EXPECT_EQ(MessageRow(3), "   Inadequate space on D: drive.");
+}
+
 TEST_F(SaveTest, LeavingTheFieldCancels) {
   WriteBytes(root / "FILE_ID.DIZ", "old\r\n");
   SetText({"new"});

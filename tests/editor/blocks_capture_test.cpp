@@ -297,6 +297,20 @@ TEST(BlockCapture, KeypadNineAndShiftPgUpMarkTheSamePage) {
   EXPECT_EQ(digit.ed.paste.PasteTail, "nn");
 }
 
+TEST(BlockCapture, DeleteKeepsTheCursorInTheWindow) {
+  // Marked upwards to the end of a long line: the block starts right of the
+  // view in which marking began.
+  BlocksEditor e({std::string(60, 'a'), "bbbbbbbbbb"}, 0);
+  e.Open(2, 5);
+  e.Press({SU, SEnd});
+  ASSERT_GT(e.st.ViewColumn, 1);
+  e.Press(kDel);
+  EXPECT_EQ(e.Text(2), (std::vector<std::string>{std::string(60, 'a') + "bbbbb", ""}));
+  EXPECT_EQ(e.st.CursorColumn, 62);
+  EXPECT_GE(e.st.CursorColumn, e.st.ViewColumn);
+  EXPECT_LT(e.st.CursorColumn, e.st.ViewColumn + e.st.WindowColumns);
+}
+
 TEST(BlockCapture, CaptureLeavesTheTextAlone) {
   BlocksEditor e({"one two three", "four five six"}, 0);
   e.Open(1, 5);

@@ -112,6 +112,19 @@ TEST(Protocol, CloseAnswersWithActionOne) {
   EXPECT_EQ(f.platform.cursor.last, 12);
 }
 
+TEST(Protocol, AKeyAfterACloseSetsUpAgain) {
+  EditorFixture f;
+  f.Open();
+  f.key.clear();
+  f.action = 5;
+  EditText(f.ed, f.lines, f.key, f.action, f.st);
+  SetCursorPos(f.sv, 6, 16);
+  f.Call("a");
+  EXPECT_EQ(f.lines[1][0], 'a');
+  EXPECT_EQ(f.platform.page.at(6, 17).ch, 16);  // the ruler is back
+  EXPECT_EQ(f.RowText(7, 17, 1), "a");
+}
+
 TEST(Protocol, KeysTheEditorDoesNotUse) {
   const KeyString keys[] = {kEscapeKey, "\x01", "\x1a", ExtendedKey(1), ExtendedKey(60)};
   for (const auto& k : keys) {

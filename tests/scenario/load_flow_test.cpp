@@ -131,11 +131,13 @@ TEST(LoadFlowTest, TheValidationMessagesOnTheWay) {
   struct Case {
     std::string typed, message;
   };
-  for (const Case& c : {Case{"\\work", "Invalid drive."}, Case{"q:\\work", "Invalid drive."},
-                        Case{"d:file_id.diz", "Invalid path."}, Case{"d:\\my dir", "Invalid path."},
-                        Case{"d:\\nowhere", "Path not found."}}) {
+  for (const Case& c :
+       {Case{"\\work", "Invalid drive."}, Case{"q:\\work", "Invalid drive."},
+        Case{"d:file_id.diz", "Invalid path."}, Case{"d:\\my dir", "Invalid path."},
+        Case{"d:\\nowhere", "Path not found."}, Case{"e:", "Unable to read E: drive."}}) {
     SCOPED_TRACE(c.typed);
     DriveD s;
+    AddDrive(s.platform, 'E', s.dir.path).ready = false;
     s.load(c.typed);
     EXPECT_FALSE(s.run());
     EXPECT_EQ(s.message(3), "   " + c.message);
