@@ -19,9 +19,12 @@ int MarkPosition(EditorContext& ed, const std::string& s) {
   return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
 }
 
+// The line may be one the key did not touch: the text area is repainted.
 void RemoveFirstMark(EditorContext& ed, std::string& s) {
   int p = MarkPosition(ed, s);
-  if (p > 0) s.erase(static_cast<size_t>(p - 1), 1);
+  if (p == 0) return;
+  s.erase(static_cast<size_t>(p - 1), 1);
+  ed.RedrawAll = true;
 }
 
 bool StartsWithMark(EditorContext& ed, const std::string& s) {
@@ -68,6 +71,7 @@ void WrapLine(EditorContext& ed, int start) {
     if (p > 0 && p <= margin + 1) {
       b = p;
       s.erase(static_cast<size_t>(p - 1), 1);
+      ed.RedrawAll = true;  // even when the break below is refused
     } else {
       int q = FindLast(margin + 1, s, " ");
       if (q == 0) q = margin + 1;
