@@ -82,8 +82,10 @@ void BlockStep(EditorContext& ed, KeyString& key) {
     }
   }
 
-  // Nothing has been marked since the start: there is no block to cut.
-  if (st.CutRequest && m.MarkFirstLine == 0) st.CutRequest = kFalse;
+  // Nothing has been marked since the start (or the block lies beyond a
+  // shorter text): there is no block to cut.
+  if (st.CutRequest && (m.MarkFirstLine == 0 || m.MarkLastLine > ed.MaxLines))
+    st.CutRequest = kFalse;
 
   const bool ctrlY = !literal && key.size() == 1 && key[0] == kCtrlY;
   if (!m.MarkActive && !ctrlY && !st.CutRequest) {

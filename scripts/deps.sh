@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
 PACKAGES=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux
-  cups-daemon cups-client libcups2-dev)
+  cups-daemon cups-client libcups2-dev
+  nano mg)  # the peers of bench/terminal_bench.py
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

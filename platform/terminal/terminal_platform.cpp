@@ -131,10 +131,14 @@ TerminalPlatform::TerminalPlatform()
 
 bool TerminalPlatform::start() {
   if (tcgetattr(fd_, &saved_) != 0) return false;
-  // Wide glyphs need a UTF-8 character type.
-  std::setlocale(LC_ALL, "");
+  // Wide glyphs need a UTF-8 character type; nothing else of the locale
+  // is taken, so character tests on CP437 bytes stay those of "C".
+  std::setlocale(LC_CTYPE, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 
+  // What the signals did before curses installed its own handlers is
+  // what they go back to at the end.
+  term::RecordSignalDispositions();
   screen_ = newterm(nullptr, stdout, stdin);
   if (!screen_) return false;
   set_term(screen_);
@@ -450,8 +454,7 @@ void TerminalPlatform::placeCursor() {
   const CursorState& cur = cursor;
   bool visible = cur.visible && cur.row >= 1 && cur.row <= std::min(LINES, kScreenRows) &&
                  cur.col >= 1 && cur.col <= kScreenCols;
-  // A shape reaching into the top half of the cell is a block.
-  bool block = cur.first * 2 < cur.last + 1;
+  bool block = term::BlockCursor(cur.first, cur.last);
   if (visible) {
     wmove(stdscr, cur.row - 1, cur.col - 1);
     setCursorStyle(block);

@@ -98,14 +98,21 @@ void OnCrashSignal(int sig) {
   raise(sig);
 }
 
+void Remember(int sig) {
+  for (const SavedAction& a : SavedActions())
+    if (a.sig == sig) return;
+  struct sigaction old {};
+  sigaction(sig, nullptr, &old);
+  SavedActions().push_back({sig, old});
+}
+
 void Install(int sig, void (*handler)(int), int flags) {
+  Remember(sig);
   struct sigaction sa {};
   sa.sa_handler = handler;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = flags;  // no SA_RESTART: a wait is broken off at once
-  struct sigaction old {};
-  sigaction(sig, &sa, &old);
-  SavedActions().push_back({sig, old});
+  sigaction(sig, &sa, nullptr);
 }
 
 void SetRestore(const termios& saved, const std::string& restoreBytes) {
@@ -118,6 +125,12 @@ void SetRestore(const termios& saved, const std::string& restoreBytes) {
 }
 
 }  // namespace
+
+void RecordSignalDispositions() {
+  for (int sig : kEndSignals) Remember(sig);
+  for (int sig : kNoteSignals) Remember(sig);
+  for (int sig : kCrashSignals) Remember(sig);
+}
 
 void InstallSignalHandlers(int ttyFd, const termios& saved, const std::string& restoreBytes) {
   SignalContext& ctx = Context();

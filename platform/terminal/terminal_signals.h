@@ -17,6 +17,10 @@ struct SignalEvents {
   bool resized = false;  // SIGWINCH
 };
 
+// Notes what each signal does now, to be put back by RemoveSignalHandlers
+// (call before anything else installs handlers).
+void RecordSignalDispositions();
+
 // Installs the handlers. `ttyFd` with `saved` and `restoreBytes` is what a
 // crash handler uses to put the terminal back: the terminal modes to set
 // and the bytes that restore the screen and the cursor.
@@ -24,7 +28,8 @@ void InstallSignalHandlers(int ttyFd, const termios& saved, const std::string& r
 // Changes what a crash handler restores (after a suspend, the terminal's
 // modes may have changed).
 void SetCrashRestore(const termios& saved, const std::string& restoreBytes);
-// Puts back the handlers that were there before.
+// Puts back what RecordSignalDispositions noted (or, without it, what
+// the signals did when the handlers were installed).
 void RemoveSignalHandlers();
 
 // Readable when a signal has arrived since the last TakeSignalEvents().

@@ -25,10 +25,8 @@ const std::string kSaveStatus = "<esc> = Exit save";
 
 struct TempDir {
   TempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "qf-XXXXXX").string();
-    if (mkdtemp(pattern.data()))
-      path = pattern;
+    std::string pattern = (std::filesystem::temp_directory_path() / "qf-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path = pattern;
   }
   ~TempDir() {
     std::error_code ec;
@@ -37,14 +35,13 @@ struct TempDir {
   std::string path;
 };
 
-void WriteBytes(const std::string &path, const std::string &bytes) {
+void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string ReadBytes(const std::string &path) {
+std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in),
-                     std::istreambuf_iterator<char>());
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 TEST(FilesEndToEnd, LoadChangeAndSaveARealFile) {
@@ -88,8 +85,7 @@ TEST(FilesEndToEnd, LoadChangeAndSaveARealFile) {
   ASSERT_TRUE(t.waitForExit()) << t.capture();
   EXPECT_EQ(t.exitStatus(), 0);
 
-  EXPECT_EQ(ReadBytes(file),
-            "Quelp - a real file\r\nsecond line changed\r\n\r\nthird\r\n");
+  EXPECT_EQ(ReadBytes(file), "Quelp - a real file\r\nsecond line changed\r\n\r\nthird\r\n");
   struct stat st {};
   ASSERT_EQ(stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -113,8 +109,7 @@ TEST(FilesEndToEnd, AFailedLoadShowsItsMessageAndRetryAsksAgain) {
   ASSERT_TRUE(t.waitFor(kPathStatus)) << t.capture();
   t.sendKeys({"Enter"});
   ASSERT_TRUE(t.waitFor("Buffer too small.")) << t.capture();
-  ASSERT_TRUE(t.waitFor("Press <esc> to abort; press <enter> to retry."))
-      << t.capture();
+  ASSERT_TRUE(t.waitFor("Press <esc> to abort; press <enter> to retry.")) << t.capture();
   t.sendKeys({"Enter"});
   ASSERT_TRUE(t.waitFor(kPathStatus)) << t.capture();
   t.sendKeys({"Escape"});
@@ -124,5 +119,5 @@ TEST(FilesEndToEnd, AFailedLoadShowsItsMessageAndRetryAsksAgain) {
   EXPECT_EQ(ReadBytes(dir.path + "/FILE_ID.DIZ"), std::string(80, 'x'));
 }
 
-} // namespace
-} // namespace quelp
+}  // namespace
+}  // namespace quelp

@@ -402,6 +402,19 @@ TEST(BlockCapture, CutRequestDeletesTheBlockMarkedLast) {
   EXPECT_EQ(e.st.CursorColumn, 2);
 }
 
+TEST(BlockCapture, CutRequestIgnoresABlockBeyondAShorterText) {
+  std::vector<std::string> text(15, "words here");
+  BlocksEditor e(text, 0);
+  e.Open(12, 1);
+  e.Press({SD, SD, Plain(scan::kRight)});
+  e.lines.assign(11, "short");
+  e.Open(1, 1);
+  e.st.CutRequest = kTrue;
+  e.Step();
+  EXPECT_EQ(e.st.CutRequest, kFalse);
+  EXPECT_EQ(e.lines, LineArray(11, "short"));
+}
+
 TEST(BlockCapture, CutRequestWhileMarkingCutsWithoutAKey) {
   BlocksEditor e({"abcdef"}, 0);
   e.Open(1, 2);

@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -58,11 +57,6 @@ std::string Run(const std::vector<std::string>& args, int* status) {
   return out;
 }
 
-std::string UniqueName() {
-  static std::atomic<int> counter{0};
-  return "quelp-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-}
-
 int ParentOf(int pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
@@ -78,10 +72,11 @@ int ParentOf(int pid) {
 }  // namespace
 
 TmuxSession::TmuxSession(TmuxOptions options) {
-  socket_ = UniqueName();
   char tmpl[] = "/tmp/quelp-tmux-XXXXXX";
   if (!mkdtemp(tmpl)) return;
   scratch_ = tmpl;
+  // The server's socket lives with the harness's files and goes with them.
+  socket_ = scratch_ + "/tmux.sock";
   if (options.workingDirectory.empty()) {
     workdir_ = scratch_ + "/work";
     std::filesystem::create_directory(workdir_);
@@ -126,7 +121,12 @@ TmuxSession::TmuxSession(TmuxOptions options) {
         std::to_string(options.columns), "-y", std::to_string(options.rows), "sh", "-c", script},
        &status);
   if (status != 0) return;
-  std::string pid = tmux({"display-message", "-p", "-t", "main", "#{pane_pid}"});
+  // Should the test program die without its destructors, the server (and
+  // the program in it) goes with it.
+  tmux({"new-window", "-d", "-t", "main:9", "sh", "-c",
+        "while kill -0 " + std::to_string(getpid()) + " 2>/dev/null; do sleep 1; done; tmux -S " +
+            ShellQuote(socket_) + " kill-server"});
+  std::string pid = tmux({"display-message", "-p", "-t", "main:0", "#{pane_pid}"});
   shellPid_ = std::atoi(pid.c_str());
   started_ = shellPid_ > 0;
 }
@@ -138,23 +138,23 @@ TmuxSession::~TmuxSession() {
 }
 
 std::string TmuxSession::tmux(const std::vector<std::string>& args, int* status) {
-  std::vector<std::string> full = {"tmux", "-L", socket_};
+  std::vector<std::string> full = {"tmux", "-S", socket_};
   full.insert(full.end(), args.begin(), args.end());
   return Run(full, status);
 }
 
 void TmuxSession::sendKeys(const std::vector<std::string>& keys) {
-  std::vector<std::string> args = {"send-keys", "-t", "main"};
+  std::vector<std::string> args = {"send-keys", "-t", "main:0"};
   args.insert(args.end(), keys.begin(), keys.end());
   tmux(args);
 }
 
 void TmuxSession::sendText(const std::string& text) {
-  tmux({"send-keys", "-t", "main", "-l", text});
+  tmux({"send-keys", "-t", "main:0", "-l", text});
 }
 
 void TmuxSession::sendBytes(const std::string& bytes) {
-  std::vector<std::string> args = {"send-keys", "-t", "main", "-H"};
+  std::vector<std::string> args = {"send-keys", "-t", "main:0", "-H"};
   char hex[4];
   for (unsigned char c : bytes) {
     std::snprintf(hex, sizeof hex, "%02x", c);
@@ -164,9 +164,9 @@ void TmuxSession::sendBytes(const std::string& bytes) {
 }
 
 std::vector<std::string> TmuxSession::captureLines() {
-  std::string text = tmux({"capture-pane", "-p", "-t", "main"});
-  std::string width = tmux({"display-message", "-p", "-t", "main", "#{pane_width}"});
-  std::string height = tmux({"display-message", "-p", "-t", "main", "#{pane_height}"});
+  std::string text = tmux({"capture-pane", "-p", "-t", "main:0"});
+  std::string width = tmux({"display-message", "-p", "-t", "main:0", "#{pane_width}"});
+  std::string height = tmux({"display-message", "-p", "-t", "main:0", "#{pane_height}"});
   size_t cols = static_cast<size_t>(std::atoi(width.c_str()));
   size_t rows = static_cast<size_t>(std::atoi(height.c_str()));
   std::vector<std::string> lines;
@@ -190,7 +190,7 @@ std::string TmuxSession::capture() {
 }
 
 std::string TmuxSession::captureWithAttributes() {
-  return tmux({"capture-pane", "-p", "-e", "-t", "main"});
+  return tmux({"capture-pane", "-p", "-e", "-t", "main:0"});
 }
 
 bool TmuxSession::waitFor(const std::string& text, std::chrono::milliseconds timeout) {
@@ -262,14 +262,14 @@ std::string TmuxSession::standardError() {
 }
 
 std::pair<int, int> TmuxSession::cursor() {
-  std::string pos = tmux({"display-message", "-p", "-t", "main", "#{cursor_y} #{cursor_x}"});
+  std::string pos = tmux({"display-message", "-p", "-t", "main:0", "#{cursor_y} #{cursor_x}"});
   int row = 0, col = 0;
   std::sscanf(pos.c_str(), "%d %d", &row, &col);
   return {row + 1, col + 1};
 }
 
 bool TmuxSession::cursorVisible() {
-  std::string flag = tmux({"display-message", "-p", "-t", "main", "#{cursor_flag}"});
+  std::string flag = tmux({"display-message", "-p", "-t", "main:0", "#{cursor_flag}"});
   return std::atoi(flag.c_str()) != 0;
 }
 
@@ -296,7 +296,8 @@ bool TmuxSession::kill(int signal) {
 }
 
 void TmuxSession::resize(int columns, int rows) {
-  tmux({"resize-window", "-t", "main", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+  tmux(
+      {"resize-window", "-t", "main:0", "-x", std::to_string(columns), "-y", std::to_string(rows)});
 }
 
 }  // namespace quelp::testing

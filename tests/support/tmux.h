@@ -1,6 +1,8 @@
 // End-to-end tests in a real terminal: a program run in a detached tmux
-// server of its own (its own socket), typed at with send-keys and read
-// back from the pane. The server is always torn down with the session.
+// server of its own (its own socket, in the session's temporary
+// directory), typed at with send-keys and read back from the pane. The
+// server is always torn down with the session, or when the test program
+// dies.
 #pragma once
 
 #include <chrono>

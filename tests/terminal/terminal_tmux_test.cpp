@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -107,6 +108,40 @@ TEST(TerminalInTmux, DrawsThePageAndRestoresTheTerminal) {
   EXPECT_FALSE(t.sttyBefore().empty());
   EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
   EXPECT_TRUE(t.cursorVisible());
+}
+
+// White on blue (the frame) and black on light grey (the status line) as
+// the terminal receives them: 16 colours, 8 colours with bold for the
+// bright white, and no colours at all under NO_COLOR.
+TEST(TerminalInTmux, ColoursReachTheTerminal) {
+  struct ColourCase {
+    const char* term;
+    bool noColor;
+    const char* frame;
+    const char* status;
+  };
+  const ColourCase cases[] = {
+      {"xterm-256color", false, "\x1b[97m\x1b[44m", "\x1b[30m\x1b[47m"},
+      {"xterm", false, "\x1b[1m\x1b[37m\x1b[44m", "\x1b[0m\x1b[30m\x1b[47m"},
+      // A coloured background is reverse video there.
+      {"xterm-256color", true, "\x1b[1;7m", "\x1b[0;7m\x1b[39m\x1b[49m"},
+  };
+  for (const ColourCase& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + (c.noColor ? " NO_COLOR" : ""));
+    TmuxOptions o = DriverOptions(c.term);
+    if (c.noColor) o.environment.push_back("NO_COLOR=1");
+    TmuxSession t(o);
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.waitFor("driver"));
+    std::vector<std::string> rows;
+    std::istringstream in(t.captureWithAttributes());
+    for (std::string line; std::getline(in, line);) rows.push_back(line);
+    ASSERT_GE(rows.size(), 23u);
+    EXPECT_TRUE(rows[0].starts_with(std::string(c.frame) + "╔══╗ driver")) << rows[0];
+    EXPECT_TRUE(rows[22].starts_with(std::string(c.status) + "status line")) << rows[22];
+    t.sendKeys({"Q"});
+    ASSERT_TRUE(t.waitForExit());
+  }
 }
 
 struct KeyCase {
