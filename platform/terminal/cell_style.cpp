@@ -53,6 +53,10 @@ int PairsNeeded(ColourMode mode) {
   return 0;
 }
 
+bool BlockCursor(int first, int last) {
+  return last - first >= 2;
+}
+
 char32_t GlyphForCell(uint8_t ch) {
   return ch == 0 ? U' ' : Cp437ToUnicode(ch);
 }

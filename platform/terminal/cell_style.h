@@ -32,6 +32,10 @@ CellStyle StyleForAttribute(uint8_t attr, ColourMode mode);
 // Colour pairs a mode needs (pairs 0 to count-1).
 int PairsNeeded(ColourMode mode);
 
+// Whether a cursor covering scan lines `first` to `last` of the cell is
+// shown as a block: only the last one or two lines make an underline.
+bool BlockCursor(int first, int last);
+
 // The glyph shown for a CP437 character byte (code 0 is a blank).
 char32_t GlyphForCell(uint8_t ch);
 

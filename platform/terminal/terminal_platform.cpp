@@ -454,8 +454,7 @@ void TerminalPlatform::placeCursor() {
   const CursorState& cur = cursor;
   bool visible = cur.visible && cur.row >= 1 && cur.row <= std::min(LINES, kScreenRows) &&
                  cur.col >= 1 && cur.col <= kScreenCols;
-  // A shape reaching into the top half of the cell is a block.
-  bool block = cur.first * 2 < cur.last + 1;
+  bool block = term::BlockCursor(cur.first, cur.last);
   if (visible) {
     wmove(stdscr, cur.row - 1, cur.col - 1);
     setCursorStyle(block);

@@ -64,6 +64,24 @@ TEST(CellStyle, EachColourPairIsOneCombination) {
   }
 }
 
+TEST(CellStyle, CursorShapes) {
+  struct Shape {
+    int first, last;
+    bool block;
+  };
+  const Shape shapes[] = {
+      {6, 7, false},    // underline, colour cell
+      {11, 12, false},  // underline, monochrome cell
+      {7, 7, false},    // one line
+      {3, 7, true},     // half-height block, colour cell
+      {6, 12, true},    // half-height block, monochrome cell
+      {0, 7, true},     // full block
+      {0, 13, true},
+  };
+  for (const Shape& s : shapes)
+    EXPECT_EQ(BlockCursor(s.first, s.last), s.block) << s.first << "-" << s.last;
+}
+
 TEST(CellStyle, GlyphsAreThePcCharacterSet) {
   const std::pair<int, char32_t> cases[] = {
       {0x00, U' '},      {0x01, U'\u263A'}, {0x04, U'\u2666'}, {0x10, U'\u25BA'},
