@@ -24,6 +24,18 @@ void BlankRows(AppContext& app, int first, int last, int limit, int width) {
   for (int row = first; row <= last; ++row) SayCurrent(app, blanks, row, 2);
 }
 
+// Text written into the message area (rows 2 to 4) or the menu area (rows
+// 19 to 21) stops at the area's right edge, so that a long file name never
+// runs over the frames and the title box, which are drawn only once.
+std::string FitArea(const std::string& text, int row, int col) {
+  int lastCol = 0;
+  if (row >= 2 && row <= kMessageLastRow) lastCol = 51;
+  if (row >= 19 && row <= kMenuLastRow) lastCol = 79;
+  if (lastCol == 0 || col > lastCol) return text;
+  const auto room = static_cast<size_t>(lastCol - col + 1);
+  return text.size() > room ? text.substr(0, room) : text;
+}
+
 }  // namespace
 
 void SetColours(AppContext& app, int fg, int bg) {
@@ -31,11 +43,11 @@ void SetColours(AppContext& app, int fg, int bg) {
 }
 
 void SayCurrent(AppContext& app, const std::string& text, int row, int col) {
-  PrintAt(app.sv, text, row, col, app.CurrentColour);
+  PrintAt(app.sv, FitArea(text, row, col), row, col, app.CurrentColour);
 }
 
 void Say(AppContext& app, const std::string& text, int row, int col, int colour) {
-  PrintAt(app.sv, text, row, col, MakeAttr(colour, 0));
+  PrintAt(app.sv, FitArea(text, row, col), row, col, MakeAttr(colour, 0));
 }
 
 void ShowStatusLine(AppContext& app, const std::string& text) {
