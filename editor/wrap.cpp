@@ -101,8 +101,10 @@ void WrapLine(EditorContext& ed, int start) {
     }
     if (w == st.CursorLine && st.CursorColumn >= b) {
       st.CursorColumn = static_cast<int16_t>(st.CursorColumn - b + 1);
+      // The window-wide page of columns that holds the cursor (a cursor in
+      // the page's last column stays in that page).
       st.ViewColumn =
-          static_cast<int16_t>((st.CursorColumn / st.WindowColumns) * st.WindowColumns + 1);
+          static_cast<int16_t>(((st.CursorColumn - 1) / st.WindowColumns) * st.WindowColumns + 1);
       st.CursorLine = static_cast<int16_t>(MinInt(next, ed.MaxLines));
       st.ViewLine = static_cast<int16_t>(MaxInt(st.ViewLine, st.CursorLine - st.WindowRows + 1));
     }
