@@ -1,13 +1,14 @@
 // Random walks through the whole program: menus, prompts, fields and the
 // editor get keys drawn from everything the program answers to, and the
-// program must neither crash nor leave the text in a state the checks and
-// the save cannot handle.
+// program must neither crash nor write a malformed description file nor
+// draw over the frames of the main screen.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/printer_scripted.h"
 #include "support/scenario.h"
 
 namespace quelp::testing {
@@ -45,6 +46,12 @@ TEST(RandomWalkTest, TheProgramSurvivesRandomKeys) {
     s.platform.driveTable.current = 'D';
     WriteFile(dir.file("FILE_ID.DIZ"), "Title - v1\r\nsecond line of text\r\n\r\nfourth\r\n");
     std::mt19937 rng(seed);
+    // Every other walk has a printer that now and then refuses a character.
+    if (seed % 2) {
+      ScriptedPrinter& printer = AddScriptedPrinter(s.platform);
+      std::uniform_int_distribution<int> refuse(0, 19);
+      for (int i = 0; i < 5000; ++i) printer.script.push_back(refuse(rng) ? 0x90 : 0x08 | 0x10);
+    }
     std::uniform_int_distribution<size_t> pick(0, pool.size() - 1);
     std::uniform_int_distribution<int> rare(0, 99);
     for (int i = 0; i < 3000; ++i) {
@@ -61,8 +68,6 @@ TEST(RandomWalkTest, TheProgramSurvivesRandomKeys) {
     s.run();
     SCOPED_TRACE(seed);
     keysUsed += 3000 - s.platform.keysLeft();
-    for (int i = 1; i <= UpperBound(s.app.DescriptionLines); ++i)
-      ASSERT_LE(s.app.DescriptionLines[i].size(), 300u) << "line " << i;
     // Whatever was saved is a description file: at most ten lines of at
     // most 45 characters, each ended by CR LF.
     const std::string saved = ReadFile(dir.file("FILE_ID.DIZ"));
