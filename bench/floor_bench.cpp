@@ -1,11 +1,15 @@
-// The floor for the terminal benchmark's keys: for each key handled on the
-// headless platform, the fewest bytes a renderer could send for the cells
+// The floor for the terminal benchmark's keys: for each key the whole
+// program handles on the headless platform, the fewest bytes a renderer could send for the cells
 // it changed (see screen_floor.h). Reported as counters per key, for the
 // typing and for the cursor moves; bench/terminal_bench.py reads them.
 #include <benchmark/benchmark.h>
 
+#include <deque>
+#include <optional>
 #include <vector>
 
+#include "app/app.h"
+#include "app/app_context.h"
 #include "bench/editor_driver.h"
 #include "bench/screen_floor.h"
 
@@ -18,22 +22,78 @@ struct FloorResult {
   int changedCells = 0;
 };
 
+// The headless platform as a slow typist meets it: the next key arrives
+// only when the program waits for one, and the page and cursor it waits
+// with are what the terminal shows at that moment.
+class SlowTypist : public HeadlessPlatform {
+ public:
+  explicit SlowTypist(const std::vector<KeyEvent>& keys) : pending_(keys.begin(), keys.end()) {
+    throwAtScriptEnd = false;
+  }
+  struct Shown {
+    Page page;
+    CursorState cursor;
+  };
+  std::vector<Shown> shown;
+
+  const KeyEvent* peekKey() override {
+    if (ready_) lastShift_ = ready_->shift;
+    return ready_ ? &*ready_ : nullptr;
+  }
+  bool takeKey(KeyEvent& out) override {
+    if (!ready_) return false;
+    out = *ready_;
+    lastShift_ = out.shift;
+    ready_.reset();
+    return true;
+  }
+  bool lastKeyShifted() override { return lastShift_; }
+  // A key read that finds no key (a wait of one tick) is where the
+  // terminal shows the page and the typist presses the next key; longer
+  // waits (the banner) pass on the clock.
+  bool waitInput(int ticks) override {
+    if (ready_) return true;
+    if (ticks > 1) return HeadlessPlatform::waitInput(ticks);
+    shown.push_back({page, cursor});
+    if (pending_.empty()) throw ScriptEnd();
+    ready_ = pending_.front();
+    pending_.pop_front();
+    advance(1);
+    return true;
+  }
+
+ private:
+  std::deque<KeyEvent> pending_;
+  std::optional<KeyEvent> ready_;
+  bool lastShift_ = false;
+};
+
+// The whole program on the headless platform: "1" at the main menu
+// creates a file, then the keys are typed into the editor.
 FloorResult MeasureFloor() {
-  EditorDriver d;
-  d.Open();
-  TerminalModel term;
-  Page shown = d.platform.page;
-  // The first screen is not counted: start from a terminal that shows it.
-  FloorBytes(Page{}, shown, d.platform.cursor, term);
+  const std::vector<KeyEvent> keys = TypingThenMoves();
+  std::vector<KeyEvent> script{Key("1")};
+  Append(script, keys);
+  SlowTypist platform(script);
+  Services sv{platform};
+  AppContext app{sv};
+  try {
+    RunProgram(app);
+  } catch (const ScriptEnd&) {
+  }
   FloorResult result;
-  for (const KeyEvent& k : TypingThenMoves()) {
-    d.platform.pushKey(k.key, k.shift);
-    d.Run();
-    for (size_t i = 0; i < shown.cells.size(); ++i)
-      if (!(shown.cells[i] == d.platform.page.cells[i])) ++result.changedCells;
-    const int bytes = FloorBytes(shown, d.platform.page, d.platform.cursor, term);
-    shown = d.platform.page;
-    if (k.key.size() == 1) {
+  // shown[0]: the main menu waiting for "1"; shown[1]: the editor waiting
+  // for the first key; shown[i + 2]: the screen after keys[i].
+  if (platform.shown.size() != keys.size() + 2) return result;
+  TerminalModel term;
+  FloorBytes(Page{}, platform.shown[1].page, platform.shown[1].cursor, term);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const auto& before = platform.shown[i + 1];
+    const auto& after = platform.shown[i + 2];
+    for (size_t c = 0; c < before.page.cells.size(); ++c)
+      if (!(before.page.cells[c] == after.page.cells[c])) ++result.changedCells;
+    const int bytes = FloorBytes(before.page, after.page, after.cursor, term);
+    if (keys[i].key.size() == 1) {
       result.typingBytes += bytes;
       ++result.typingKeys;
     } else {
@@ -51,6 +111,10 @@ void BM_FloorTypingThenMoves(benchmark::State& state) {
     benchmark::DoNotOptimize(r);
   }
   const int keys = r.typingKeys + r.movingKeys;
+  if (keys == 0) {
+    state.SkipWithError("the program did not take every key");
+    return;
+  }
   state.counters["keys"] = keys;
   state.counters["floor_bytes_per_key"] = (r.typingBytes + r.movingBytes) / keys;
   state.counters["floor_typing_bytes_per_key"] = r.typingBytes / r.typingKeys;

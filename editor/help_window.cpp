@@ -92,7 +92,8 @@ void ShowHelp(EditorContext& ed) {
 
   for (;;) {
     const int peeked = PeekKey(sv);
-    if (peeked == 0) {
+    // A waiting key of code 0 peeks as 0 too: it is a key all the same.
+    if (peeked == 0 && sv.platform.peekKey() == nullptr) {
       sv.platform.waitInput(1);
       continue;
     }

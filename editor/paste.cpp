@@ -155,6 +155,8 @@ void PasteBlock(EditorContext& ed) {
     PasteFlowing(ed, pl, pc);
   else
     PasteLines(ed, pl);
+  // An empty row pasted beyond the text leaves no line in use there.
+  SettleLastLine(ed);
   st.CursorLine = cursorLine;
   st.CursorColumn = cursorColumn;
   st.ViewLine = viewLine;

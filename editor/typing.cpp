@@ -161,6 +161,9 @@ void Tab(EditorContext& ed) {
   if (st.WrapColumn != 0 && t > st.WrapColumn) return;
   std::string& line = CurrentLine(ed);
   if (ed.insertState == -1 && st.CursorColumn < StrLen(line)) {
+    // Blanks that would take the line past its limit do not go in: the
+    // key is ignored, as a character that does not fit is.
+    if (StrLen(line) + t - st.CursorColumn > kMaxLineLength) return;
     line.insert(static_cast<size_t>(st.CursorColumn - 1), Blanks(t - st.CursorColumn));
     st.TextChanged = kTrue;
     if (st.WrapColumn != 0) WrapLine(ed, st.CursorLine);

@@ -19,9 +19,12 @@ int MarkPosition(EditorContext& ed, const std::string& s) {
   return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
 }
 
+// The line may be one the key did not touch: the text area is repainted.
 void RemoveFirstMark(EditorContext& ed, std::string& s) {
   int p = MarkPosition(ed, s);
-  if (p > 0) s.erase(static_cast<size_t>(p - 1), 1);
+  if (p == 0) return;
+  s.erase(static_cast<size_t>(p - 1), 1);
+  ed.RedrawAll = true;
 }
 
 bool StartsWithMark(EditorContext& ed, const std::string& s) {
@@ -68,6 +71,7 @@ void WrapLine(EditorContext& ed, int start) {
     if (p > 0 && p <= margin + 1) {
       b = p;
       s.erase(static_cast<size_t>(p - 1), 1);
+      ed.RedrawAll = true;  // even when the break below is refused
     } else {
       int q = FindLast(margin + 1, s, " ");
       if (q == 0) q = margin + 1;
@@ -97,8 +101,10 @@ void WrapLine(EditorContext& ed, int start) {
     }
     if (w == st.CursorLine && st.CursorColumn >= b) {
       st.CursorColumn = static_cast<int16_t>(st.CursorColumn - b + 1);
+      // The window-wide page of columns that holds the cursor (a cursor in
+      // the page's last column stays in that page).
       st.ViewColumn =
-          static_cast<int16_t>((st.CursorColumn / st.WindowColumns) * st.WindowColumns + 1);
+          static_cast<int16_t>(((st.CursorColumn - 1) / st.WindowColumns) * st.WindowColumns + 1);
       st.CursorLine = static_cast<int16_t>(MinInt(next, ed.MaxLines));
       st.ViewLine = static_cast<int16_t>(MaxInt(st.ViewLine, st.CursorLine - st.WindowRows + 1));
     }

@@ -108,10 +108,13 @@ class Pane {
     int n = 0;
     return ioctl(tty_, FIONREAD, &n) == 0 ? n : -1;
   }
-  // Waits until the program has read every byte sent and its screen has
-  // stayed the same for a while; returns that screen.
-  std::string settled(std::chrono::milliseconds timeout = 60s) {
+  // Waits until the program has read every byte sent and its screen (with
+  // the cursor) has stayed the same for a while, or has become `expected`;
+  // returns that screen. With an expected screen the wait for a still
+  // screen is longer, so that a slow machine is not taken for a fault.
+  std::string settled(const std::string& expected = "", std::chrono::milliseconds timeout = 60s) {
     const auto end = Clock::now() + timeout;
+    const int stillPolls = expected.empty() ? 4 : 40;
     std::string last;
     int same = 0;
     while (Clock::now() < end) {
@@ -120,10 +123,11 @@ class Pane {
         same = 0;
         continue;
       }
-      const std::string now = capture();
+      const std::string now = capture() + cursor();
+      if (!expected.empty() && now == expected) return now;
       same = now == last ? same + 1 : 0;
       last = now;
-      if (same >= 4) return last + cursor();
+      if (same >= stillPolls) return last;
     }
     return "(the screen did not settle)\n" + last;
   }
@@ -300,15 +304,15 @@ std::string ExpectSameScreenFastAndSlow(const std::string& keys) {
   OpenEditor(slow);
   if (::testing::Test::HasFatalFailure()) return {};
   const std::string before = fast.settled();
-  const auto start = Clock::now();
-  fast.paste(keys);
-  const std::string fastScreen = fast.settled();
-  const auto pasted = Clock::now() - start;
   EXPECT_TRUE(slow.typeSlowly(keys));
   const std::string slowScreen = slow.settled();
+  const auto start = Clock::now();
+  fast.paste(keys);
+  const std::string fastScreen = fast.settled(slowScreen);
+  const auto pasted = Clock::now() - start;
   EXPECT_NE(fastScreen, before);
   EXPECT_TRUE(SameScreen(fastScreen, slowScreen));
-  std::printf("%zu keys pasted and shown in %.0f ms (including the settling wait)\n", keys.size(),
+  std::printf("%zu keys pasted and shown in %.0f ms (to the nearest 50 ms)\n", keys.size(),
               std::chrono::duration<double, std::milli>(pasted).count());
   return fastScreen;
 }

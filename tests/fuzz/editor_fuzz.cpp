@@ -5,13 +5,15 @@
 // action 1 again. After every call: LastLine is the last line that is not
 // the empty string, the cursor and the view lie within their bounds and the
 // cursor within the view, no line has grown past 256 characters except by
-// a join or a paste, and the text area shows exactly what a fresh paint of
-// the same state would show.
+// a join, a paste or the overflow of word wrap, and the text area shows exactly what a fresh paint
+// of the same state would show (once the next call has shown a paste or cut).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "editor/editor.h"
@@ -113,6 +115,20 @@ struct Session {
     action = 1;
   }
 
+  void Trace(const std::string& handled) const {
+    std::fprintf(stderr, "%s: line %d column %d view %d,%d last %d\n", handled.c_str(),
+                 st.CursorLine, st.CursorColumn, st.ViewLine, st.ViewColumn, st.LastLine);
+    for (int i = 1; i <= UpperBound(lines); ++i) {
+      std::string shown;
+      for (unsigned char c : lines[i]) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02x", c);
+        shown += c >= 32 && c < 127 ? std::string(1, static_cast<char>(c)) : std::string(hex);
+      }
+      std::fprintf(stderr, "  %2d (%d) [%s]\n", i, StrLen(lines[i]), shown.c_str());
+    }
+  }
+
   void Check(const std::string& handled) const {
     const int maxLines = UpperBound(lines);
     int last = 0;
@@ -131,9 +147,13 @@ struct Session {
                    st.CursorColumn < st.ViewColumn + st.WindowColumns,
                "cursor column " + std::to_string(st.CursorColumn) + " view " +
                    std::to_string(st.ViewColumn));
-    FUZZ_CHECK(st.CursorColumn <= std::max(kLineLimit, widest + 1),
+    // End goes past the line by its sentence gap, up to two blanks.
+    FUZZ_CHECK(st.CursorColumn <= std::max(kLineLimit, widest + 3),
                std::to_string(st.CursorColumn));
-    // The text area against a fresh paint.
+    // The text area against a fresh paint. A paste or cut of the block
+    // step, which comes after the repaint, is shown by the next call, the
+    // one that is handed the no-op key in its place.
+    if (key == kNoOpKey) return;
     const bool marked = ed.mark.MarkActive != 0 || st.BlockShown != 0;
     for (int r = 0; r < st.WindowRows; ++r) {
       const int n = st.ViewLine + r;
@@ -144,7 +164,11 @@ struct Session {
       want.resize(static_cast<size_t>(st.WindowColumns), ' ');
       for (int c = 0; c < st.WindowColumns; ++c) {
         const Cell& cell = platform.page.at(st.ScreenRow + r, st.ScreenColumn + c);
-        if (cell.ch != static_cast<uint8_t>(want[static_cast<size_t>(c)]))
+        // Code 0 shows as a blank: a NUL stripped as a trailing blank may
+        // stay on the screen.
+        const auto shown = cell.ch == 0 ? ' ' : cell.ch;
+        const auto wanted = static_cast<uint8_t>(want[static_cast<size_t>(c)]);
+        if (shown != (wanted == 0 ? ' ' : wanted))
           Fail("painted text differs", "row " + std::to_string(r + 1) + " column " +
                                            std::to_string(c + 1) + " after " + handled);
         if (!marked && cell.attr != st.TextColour)
@@ -179,29 +203,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const Key& k : keys) s.platform.pushKey(k.key, k.shift);
   s.widest = LongestLine(s.lines);
 
+  // QUELP_FUZZ_TRACE=1 prints each key handed in and the text after it.
+  static const bool trace = std::getenv("QUELP_FUZZ_TRACE") != nullptr;
   s.Open();
   if (!s.Call()) return 0;
+  if (trace) s.Trace("set-up");
   s.Check("set-up");
   for (;;) {
     if (s.key == kEscapeKey) {
       s.Open();  // the next editing step
-    } else if (s.key.empty()) {
+    } else if (s.key.empty() && s.platform.scriptUsedUp()) {
       break;  // every key handled
-    } else {
-      s.action = 3;
     }
     const KeyString handed = s.key;
     const bool handedShift = s.platform.lastKeyShifted();
     const int longestBefore = LongestLine(s.lines);
     if (!s.Call()) break;
+    // The key the block step saw, before it put the no-op key in its place.
+    const size_t taken = keys.size() - s.platform.keysLeft();
+    const Key polled = taken > 0 ? keys[taken - 1] : Key{};
     const std::string what = Describe(handed, handedShift);
     const int longest = LongestLine(s.lines);
-    if (longest > kLineLimit && longest > longestBefore) {
+    // Word wrap that ran out of lines leaves the overflow on the last one.
+    if (longest > kLineLimit && longest > longestBefore && s.st.ErrorCode != 2) {
       const bool joined =
-          JoinsOrPastes(handed, handedShift) || JoinsOrPastes(s.key, s.platform.lastKeyShifted());
+          JoinsOrPastes(handed, handedShift) || JoinsOrPastes(polled.key, polled.shift);
       FUZZ_CHECK(joined, "a line of " + std::to_string(longest) + " after " + what);
     }
     s.widest = std::max(s.widest, longest);
+    if (trace) s.Trace(what + " then read " + Describe(s.key, s.platform.lastKeyShifted()));
     s.Check(what);
   }
   return 0;

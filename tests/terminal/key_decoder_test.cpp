@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <term.h>
 
+#include <iterator>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -310,6 +312,43 @@ TEST(KeyDecoder, TerminalDefinitionComesFirst) {
   d.define("\x7f", KeyEvent{Ext(83), false});
   keys = DecodeAll(d, "\x7f");
   EXPECT_EQ(keys[0].key, "\x08");
+}
+
+// However the bytes are split between reads (as long as the escape delay
+// does not run out between them), the keys come out the same, and
+// nothing is left held back once the delay is over. (LF is left out: CR LF
+// in one read is one Enter, in two reads two.)
+TEST(KeyDecoder, SplittingTheInputDoesNotChangeTheKeys) {
+  static const std::string kAlphabet[] = {
+      "\x1b", "[",    "O",    "1",    "2",    "5",    ";",
+      "~",    "$",    "^",    "A",    "D",    "P",    "Z",
+      "a",    "c",    "x",    "\t",   "\r",   "\x7f", std::string(1, '\0'),
+      "\x01", "\xc3", "\xa9", "\xe2", "\x95", "\x94", "\xf0",
+      "\x80", " ",    "<",    "M"};
+  std::mt19937 random(20261220);
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes;
+    int length = 1 + static_cast<int>(random() % 24);
+    for (int i = 0; i < length; ++i) {
+      bytes += kAlphabet[random() % std::size(kAlphabet)];
+    }
+    KeyDecoder whole;
+    auto expected = DecodeAll(whole, bytes);
+
+    KeyDecoder split;
+    int64_t now = 1000;
+    for (size_t pos = 0; pos < bytes.size();) {
+      size_t n = 1 + random() % 4;
+      split.feed(std::string_view(bytes).substr(pos, n), now++);
+      pos += n;
+    }
+    split.expire(now + 1000);
+    EXPECT_EQ(split.deadline(), -1);
+    std::vector<std::string> a, b;
+    for (auto& k : expected) a.push_back(Show(k.key) + (k.shift ? "S" : ""));
+    for (auto& k : split.keys) b.push_back(Show(k.key) + (k.shift ? "S" : ""));
+    ASSERT_EQ(a, b) << "bytes " << Show(bytes);
+  }
 }
 
 TEST(KeyDecoder, EscapeDelayFromEnvironment) {
