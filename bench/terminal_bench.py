@@ -9,7 +9,7 @@ program: bytes written to the terminal per key, key-to-screen latency
 (median and p95: from the write of the key to the last byte of the answer),
 CPU time for the typing and during an idle of 10 seconds with its number of
 wake-ups (context switches), peak resident memory (VmHWM), time to the
-first screen, and the time to take a pasted description and 20 KB of
+first screen (the median of five starts), and the time to take a pasted description and 20 KB of
 pasted typing at full speed. The bytes per key of Quelp are also set
 against the floor that bench/floor_bench computes for the same keys.
 
@@ -219,8 +219,16 @@ def measure(quelp, idle_seconds):
     progs = programs(quelp, workdir)
     res = {p.name: {} for p in progs}
     try:
+        # Time to the first screen: the median of five starts, interleaved.
+        starts = {p.name: [] for p in progs}
+        for _ in range(5):
+            for q in programs(quelp, workdir):
+                starts[q.name].append(first_screen(q) * 1000)
+                q.stop()
         for p in progs:
-            res[p.name]["first_screen_ms"] = first_screen(p) * 1000
+            res[p.name]["first_screen_ms"] = statistics.median(starts[p.name])
+            p.start()
+            p.read_until_quiet(quiet=0.3, limit=10.0, first=10.0)
         for p in progs:
             ready_to_type(p)
         phases = (("typing", typing_keys()), ("moving", moving_keys()))
@@ -301,7 +309,7 @@ ROWS = [
     ("idle_cpu_ms", "CPU in the idle (ms)", "{:.1f}"),
     ("idle_wakeups", "wake-ups in the idle", "{:.0f}"),
     ("vm_hwm_kib", "peak resident (KiB)", "{:.0f}"),
-    ("first_screen_ms", "time to first screen (ms)", "{:.0f}"),
+    ("first_screen_ms", "time to first screen (ms)", "{:.1f}"),
     ("paste_description_ms", "paste of a description (ms)", "{:.0f}"),
     ("paste_20k_ms", "paste of 20 KB (ms)", "{:.0f}"),
 ]

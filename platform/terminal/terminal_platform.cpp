@@ -248,6 +248,8 @@ void TerminalPlatform::endProgram(int sig, bool endOfInput) {
     }
   }
   restoreTerminal();
+  // Standard error may be a pipe that has gone with the terminal.
+  std::signal(SIGPIPE, SIG_IGN);
   if (!written.empty())
     std::fprintf(stderr, "quelp: unsaved description written to %s\n", written.c_str());
   std::fflush(stderr);
