@@ -25,7 +25,7 @@ constexpr int kLineWidth = 45;
 constexpr int kMaxSuffix = 999;
 
 // The lines as a saved file would hold them: up to the last non-blank one,
-// each cut to 45 characters, blank lines empty. Lines past the tenth are
+// each cut to 45 characters without trailing blanks, blank lines empty. Lines past the tenth are
 // kept too: an emergency save must not drop text the checks have not seen.
 std::vector<std::string> FileLines(const LineArray& text) {
   std::vector<std::string> lines;
@@ -33,9 +33,7 @@ std::vector<std::string> FileLines(const LineArray& text) {
   for (int i = 1; i <= UpperBound(text); ++i)
     if (!IsBlank(text[i])) last = i;
   for (int i = 1; i <= last; ++i) {
-    std::string line = text[i].substr(0, kLineWidth);
-    if (IsBlank(line)) line.clear();
-    lines.push_back(line);
+    lines.push_back(TrimTrailingBlanks(text[i].substr(0, kLineWidth)));
   }
   return lines;
 }

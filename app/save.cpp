@@ -46,7 +46,7 @@ Step AskOverwrite(AppContext& app, const std::string& name) {
 }
 
 // Writes lines 1 to `last` into a replacement of `name`, each cut to 45
-// characters and ended by CR LF; the old file is replaced only once the
+// characters, without trailing blanks and ended by CR LF; the old file is replaced only once the
 // new one is complete. Returns 0, or the error code of the failure, after
 // which the old file is as it was.
 int WriteDescription(AppContext& app, const LineArray& text, int last, const std::string& name) {
@@ -61,8 +61,9 @@ int WriteDescription(AppContext& app, const LineArray& text, int last, const std
   ClearMessageRows(app, 2, 2);
   SayCurrent(app, "Saving " + name + ".", 2, 5);
   for (int i = 1; i <= last; ++i) {
-    std::string line = text[i].substr(0, kLineWidth);
-    if (IsBlank(line)) line.clear();
+    // The line the cursor was on when the editor was left still holds the
+    // blanks it was padded with; a description carries none.
+    std::string line = TrimTrailingBlanks(text[i].substr(0, kLineWidth));
     FileWrite(sv, handle, line + "\r\n");
     if (DiskFailed(sv)) {
       const int code = DiskErrorCode(sv);

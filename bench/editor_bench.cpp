@@ -19,7 +19,8 @@ using Clock = std::chrono::steady_clock;
 // Runs `prepare` on a fresh, opened editor, then times `measured` keys.
 void TimeKeys(benchmark::State& state, const std::vector<std::string>& text,
               const std::function<void(EditorDriver&)>& prepare,
-              const std::vector<KeyEvent>& measured) {
+              const std::vector<KeyEvent>& measured,
+              const std::function<bool(const EditorDriver&)>& did = nullptr) {
   for (auto _ : state) {
     EditorDriver d(text);
     d.Open();
@@ -29,6 +30,10 @@ void TimeKeys(benchmark::State& state, const std::vector<std::string>& text,
     d.Run();
     const auto stop = Clock::now();
     benchmark::DoNotOptimize(d.lines);
+    if (did && !did(d)) {
+      state.SkipWithError("the keys did not do what is measured");
+      break;
+    }
     state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(measured.size()));
@@ -86,20 +91,24 @@ BENCHMARK(BM_KeyCursorMove)->UseManualTime();
 void BM_KeyBlockCapture(benchmark::State& state) {
   std::vector<KeyEvent> keys = Repeated(Ext(scan::kRight, true), 10);
   keys.push_back(Ext(scan::kDown));
-  TimeKeys(state, TenDescriptionLines(), Nothing, keys);
+  TimeKeys(state, TenDescriptionLines(), Nothing, keys, [](const EditorDriver& d) {
+    return d.st.BlockFirstLine == 1 && d.ed.paste.PasteWidth == 10;
+  });
 }
 BENCHMARK(BM_KeyBlockCapture)->UseManualTime();
 
 // A sentence block over three lines marked and captured, then one
 // Shift-Ins pastes it at the cursor.
 void BM_KeyBlockPaste(benchmark::State& state) {
-  TimeKeys(state, ShortLines(),
-           [](EditorDriver& d) {
-             std::vector<KeyEvent> mark = Repeated(Ext(scan::kDown, true), 2);
-             mark.push_back(Ext(scan::kEnd));
-             d.Feed(mark);
-           },
-           {Ext(scan::kIns, true)});
+  TimeKeys(
+      state, ShortLines(),
+      [](EditorDriver& d) {
+        std::vector<KeyEvent> mark = Repeated(Ext(scan::kDown, true), 2);
+        mark.push_back(Ext(scan::kEnd));
+        d.Feed(mark);
+      },
+      {Ext(scan::kIns, true)},
+      [](const EditorDriver& d) { return d.st.TextChanged != 0 && d.st.BlockFirstLine == 1; });
 }
 BENCHMARK(BM_KeyBlockPaste)->UseManualTime();
 

@@ -123,7 +123,7 @@ void DeleteBlock(EditorContext& ed) {
   } else if (st.BlockColumnMode) {
     for (int n = first; n <= last; ++n) {
       std::string& line = ed.line(n);
-      line = StripTrailingBlanks(TextBefore(line, firstColumn) + TextAfter(line, lastColumn));
+      line = TrimTrailingBlanks(TextBefore(line, firstColumn) + TextAfter(line, lastColumn));
     }
   } else {
     ed.line(first) = TextBefore(ed.line(first), firstColumn) + TextAfter(ed.line(last), lastColumn);

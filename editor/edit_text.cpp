@@ -137,6 +137,14 @@ void EditText(EditorContext& ed, LineArray& lines, KeyString& key, int16_t& acti
     if (action == 0)
       while (key.empty()) key = ReadKey(ed.sv);
     BlockStep(ed, key);
+    if (action != 0 && ed.LiteralNext && key == kEscapeKey) {
+      // A polling caller stops at the Escape it is handed, so an Escape
+      // taken literally (after Ctrl-P) is typed here and the caller gets
+      // NoOpKey in its place.
+      HandleKey(ed, key, action);
+      Repaint(ed);
+      key = kNoOpKey;
+    }
     if (action != 0) {
       state.InsertMode = static_cast<int16_t>(ed.insertState);
       return;

@@ -26,7 +26,6 @@ std::string VisibleText(EditorContext& ed, int line, int from, int width);
 // fromColumn .. fromColumn + width - 1 of each line, at screenColumn.
 void PaintTextRows(EditorContext& ed, int firstRow, int count, int fromColumn, int width,
                    int screenColumn, int colour);
-std::string StripTrailingBlanks(const std::string& s);
 
 // Movement (movement.cpp)
 int SentenceGap(const std::string& s);

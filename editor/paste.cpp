@@ -41,7 +41,7 @@ void PasteColumnRow(EditorContext& ed, int pl, int pc) {
   GetRecord(row, 1, p.PasteBody);
   std::string line = PadTo(ed.line(pl), pc - 1);
   line.insert(static_cast<size_t>(pc - 1), row);
-  ed.line(pl) = StripTrailingBlanks(std::move(line));
+  ed.line(pl) = TrimTrailingBlanks(std::move(line));
   ed.st->LastLine = static_cast<int16_t>(std::max<int>(ed.st->LastLine, pl));
   if (ed.st->WrapColumn != 0) WrapLine(ed, pl);
 }
@@ -67,7 +67,7 @@ void PasteColumnRows(EditorContext& ed, int pl, int pc) {
       if (pc <= StrLen(line) && pc + width - 1 <= LeadingBlanks(line))
         line.replace(static_cast<size_t>(pc - 1), row.size(), row);
       else
-        line = StripTrailingBlanks(PadTo(line, pc - 1) + row);
+        line = TrimTrailingBlanks(PadTo(line, pc - 1) + row);
     }
     ed.st->LastLine = static_cast<int16_t>(std::max<int>(ed.st->LastLine, t));
   }
@@ -104,7 +104,7 @@ void PasteFlowing(EditorContext& ed, int pl, int pc) {
     }
   }
   // A full text stops the paste, but the rest of the cursor line stays.
-  ed.line(t) = StripTrailingBlanks(ed.line(t) + (complete ? p.PasteTail : std::string()) + tail);
+  ed.line(t) = TrimTrailingBlanks(ed.line(t) + (complete ? p.PasteTail : std::string()) + tail);
   SetLastLine(ed);
   ReflowAll(ed, pl);
 }
@@ -125,7 +125,7 @@ void PasteLines(EditorContext& ed, int pl) {
       text = st.BlockLastColumn > 0 ? p.PasteTail : std::string();
     else
       text = MiddleLine(p, i - 1);
-    if (!InsertLine(ed, t, StripTrailingBlanks(std::move(text)))) break;
+    if (!InsertLine(ed, t, TrimTrailingBlanks(std::move(text)))) break;
   }
   SetLastLine(ed);
 }

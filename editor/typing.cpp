@@ -139,9 +139,9 @@ void Enter(EditorContext& ed) {
     std::string rest = st.CursorColumn - 1 < StrLen(line)
                            ? line.substr(static_cast<size_t>(st.CursorColumn - 1))
                            : std::string();
-    InsertLine(ed, st.CursorLine + 1, Blanks(k - 1) + StripTrailingBlanks(rest));
+    InsertLine(ed, st.CursorLine + 1, Blanks(k - 1) + TrimTrailingBlanks(rest));
     std::string& kept = CurrentLine(ed);
-    kept = StripTrailingBlanks(kept.substr(0, static_cast<size_t>(st.CursorColumn - 1)));
+    kept = TrimTrailingBlanks(kept.substr(0, static_cast<size_t>(st.CursorColumn - 1)));
     st.TextChanged = kTrue;
   }
   if (x > 1 || !CurrentLine(ed).empty()) st.CursorColumn = static_cast<int16_t>(x);

@@ -214,7 +214,7 @@ void Repaint(EditorContext& ed) {
   Services& sv = ed.sv;
   if (st.CursorLine != ed.keyStartLine && ed.LineDirty) {
     if (ed.keyStartLine >= 1 && ed.keyStartLine <= ed.MaxLines) {
-      ed.line(ed.keyStartLine) = StripTrailingBlanks(ed.line(ed.keyStartLine));
+      ed.line(ed.keyStartLine) = TrimTrailingBlanks(ed.line(ed.keyStartLine));
       SettleLastLine(ed);
     }
     ed.LineDirty = false;
@@ -275,12 +275,6 @@ int FreeTextSpace(EditorContext& ed) {
   for (int n = 1; n <= UpperBound(*ed.lines); ++n) used += static_cast<int64_t>(ed.line(n).size());
   int64_t free = ed.textBudget - used;
   return free < 0 ? 0 : static_cast<int>(free);
-}
-
-std::string StripTrailingBlanks(const std::string& s) {
-  size_t end = s.size();
-  while (end > 0 && (s[end - 1] == ' ' || s[end - 1] == '\0')) --end;
-  return s.substr(0, end);
 }
 
 }  // namespace quelp

@@ -109,7 +109,7 @@ void WrapLine(EditorContext& ed, int start) {
       st.ViewLine = static_cast<int16_t>(MaxInt(st.ViewLine, st.CursorLine - st.WindowRows + 1));
     }
     std::string& cut = ed.line(w);
-    cut = StripTrailingBlanks(cut.substr(0, static_cast<size_t>(b - 1)));
+    cut = TrimTrailingBlanks(cut.substr(0, static_cast<size_t>(b - 1)));
     ed.RedrawAll = true;
     w = next;
   }

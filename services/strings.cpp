@@ -32,6 +32,12 @@ std::string TrimBlanks(const std::string& s) {
   return s.substr(first, last - first);
 }
 
+std::string TrimTrailingBlanks(const std::string& s) {
+  size_t last = s.size();
+  while (last > 0 && Blank(s[last - 1])) --last;
+  return s.substr(0, last);
+}
+
 int LeadingBlanks(const std::string& s) {
   int n = 0;
   while (n < StrLen(s) && Blank(s[n])) ++n;

@@ -10,7 +10,9 @@ namespace quelp {
 // An array of line strings indexed from 1; element 0 is unused, and the
 // upper bound is size() - 1.
 using LineArray = std::vector<std::string>;
-inline int UpperBound(const LineArray& lines) { return static_cast<int>(lines.size()) - 1; }
+inline int UpperBound(const LineArray& lines) {
+  return static_cast<int>(lines.size()) - 1;
+}
 
 inline constexpr int kTrue = -1;
 inline constexpr int kFalse = 0;
@@ -20,6 +22,7 @@ int MinInt(int a, int b);
 int StrLen(const std::string& s);
 int IsBlank(const std::string& s);
 std::string TrimBlanks(const std::string& s);
+std::string TrimTrailingBlanks(const std::string& s);
 int LeadingBlanks(const std::string& s);
 int FirstCharCode(const std::string& s);
 std::string IntToStr(int n);

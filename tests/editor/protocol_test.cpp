@@ -45,6 +45,28 @@ TEST(Protocol, PolledCallReturnsTheNextKey) {
   EXPECT_EQ(f.lines[1].substr(0, 1), "a");
 }
 
+// A caller that polls stops at the first Escape handed back, so an Escape
+// typed after Ctrl-P is typed by the call that reads it and the caller gets
+// NoOpKey in its place.
+TEST(Protocol, LiteralEscapeIsTypedBeforeTheCallerSeesIt) {
+  EditorFixture f;
+  f.Open();
+  f.platform.pushText(
+      "\x10\x1b"
+      "x\x1b");
+  std::vector<KeyString> handedBack;
+  f.Call("");
+  for (int calls = 0; calls < 10 && f.key != kEscapeKey; ++calls) {
+    handedBack.push_back(f.key);
+    f.Call(f.key);
+  }
+  EXPECT_EQ(handedBack, (std::vector<KeyString>{"\x10", kNoOpKey, "x"}));
+  EXPECT_EQ(f.key, kEscapeKey);  // the plain Escape still ends the editing
+  EXPECT_EQ(f.lines[1].substr(0, 2), "\x1bx");
+  EXPECT_EQ(f.RowText(7, 17, 2), "\x1bx");
+  EXPECT_EQ(f.st.CursorColumn, 3);
+}
+
 TEST(Protocol, InsertStateRoundTrips) {
   EditorFixture f;
   f.Open();

@@ -147,7 +147,7 @@ Counts NonBlankCounts(const LineArray& lines) {
 int OverLongLines(const LineArray& lines) {
   int n = 0;
   for (size_t i = 1; i < lines.size(); ++i)
-    if (StrLen(StripTrailingBlanks(lines[i])) > 45) ++n;
+    if (StrLen(TrimTrailingBlanks(lines[i])) > 45) ++n;
   return n;
 }
 
@@ -211,7 +211,7 @@ TEST(WordWrap, RandomEditingKeepsTheTextSound) {
       // Lines 1 to 14 stay within the margin until a wrap runs out of lines;
       // from then on a line runs past it only when a wrap has just run out.
       for (int n = 1; n <= 14 && wrap && !overflowed; ++n)
-        ASSERT_LE(StrLen(StripTrailingBlanks(f.lines[n])), 45) << where << " line " << n;
+        ASSERT_LE(StrLen(TrimTrailingBlanks(f.lines[n])), 45) << where << " line " << n;
       if (wrap && f.st.ErrorCode != 2) {
         ASSERT_LE(OverLongLines(f.lines), longBefore) << where;
       }
