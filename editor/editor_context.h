@@ -87,7 +87,9 @@ struct EditorContext {
   // Fixed budgets behind the memory checks; a test lowers them to make the
   // checks fail. Free text space is the text budget less the bytes of the
   // line strings; free buffer memory is the buffer budget less the paste body.
-  int32_t textBudget = 65536;
+  // The text budget keeps every line below the 32767 columns that the
+  // record's 16-bit cursor column can address.
+  int32_t textBudget = 32000;
   int32_t bufferBudget = 262144;
 };
 

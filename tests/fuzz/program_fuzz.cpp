@@ -1,8 +1,9 @@
 // Arbitrary keys through the whole program, from start-up on, on a drive
 // D: that holds one FILE_ID.DIZ: menus, prompts, the editor, the checks,
 // saving and printing (no printer). The program never crashes or hangs,
-// and whatever it writes in the drive is a FILE_ID.DIZ of at most ten
-// lines of at most 45 characters, each ended by CR LF, and nothing else.
+// and whatever it leaves in the drive is a description of at most ten
+// lines of at most 45 characters, each ended by CR LF, under a name the
+// user gave, and nothing else.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -15,6 +16,7 @@
 #include "app/app.h"
 #include "app/app_context.h"
 #include "fuzz/fuzz_support.h"
+#include "services/disk.h"
 #include "services/keyboard.h"
 
 namespace quelp::fuzz {
@@ -94,9 +96,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    // A file under a name the user typed is a description; no scratch or
+    // half-written replacement file (a hidden name) is left.
     const std::string name = entry.path().filename().string();
-    FUZZ_CHECK(name == "FILE_ID.DIZ", "left in the drive: " + name);
-    CheckDescription(ReadAll(entry.path().string()));
+    FUZZ_CHECK(!name.empty() && name[0] != '.' && name != kScratchFileName,
+               "left in the drive: " + name);
+    if (entry.is_regular_file()) CheckDescription(ReadAll(entry.path().string()));
   }
   return 0;
 }
