@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,21 @@ int Mode(const std::string& path) {
   return static_cast<int>(st.st_mode & 0777);
 }
 
+// The editor applies a key on the call after the one that read it, and
+// the program notes what a crash would lose when that call returns: a key
+// sent after the last one, and seen to have moved the cursor, shows that
+// the text typed before it is all noted.
+bool Settle(TmuxSession& t) {
+  const auto before = t.cursor();
+  t.sendKeys({"Left"});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (t.cursor() != before) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
 void ExpectTerminalRestored(TmuxSession& t, int sig) {
   EXPECT_EQ(t.exitStatus(), 128 + sig);
   EXPECT_FALSE(t.sttyBefore().empty());
@@ -53,6 +69,7 @@ TEST(CrashSave, ANewTextIsLeftInTheStartDirectory) {
     t.sendKeys({"Enter", "Enter"});
     t.sendText("THIRD LINE  ");
     ASSERT_TRUE(t.waitFor("THIRD LINE")) << t.capture();
+    ASSERT_TRUE(Settle(t));
     ASSERT_TRUE(t.kill(sig));
     ASSERT_TRUE(t.waitForExit()) << t.capture();
     ExpectTerminalRestored(t, sig);
@@ -84,6 +101,7 @@ TEST(CrashSave, ALoadedTextGoesBesideItsFileUnderAFreeName) {
   t.sendKeys({"End"});
   t.sendText("NEW");
   ASSERT_TRUE(t.waitFor("OLD - TEXT NEW")) << t.capture();
+  ASSERT_TRUE(Settle(t));
   ASSERT_TRUE(t.kill(SIGSEGV));
   ASSERT_TRUE(t.waitForExit()) << t.capture();
   ExpectTerminalRestored(t, SIGSEGV);
