@@ -1,6 +1,7 @@
 // The emergency save: when the program is ended from outside while the
 // text holds changes that were not saved, the text is written to a new
-// file "<name>.save" beside the file worked on.
+// file "<name>.save" beside the file worked on. The crash snapshot holds
+// the same text and places, kept ready for a crash handler to write.
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
