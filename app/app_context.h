@@ -43,6 +43,10 @@ struct AppContext {
   // The text as last loaded, begun or saved: what an emergency save
   // compares the text with to tell whether anything would be lost.
   LineArray SavedText;
+  // The crash snapshot last given to the platform, and the file it was
+  // made for.
+  CrashSnapshot CrashSnapshotShown;
+  std::string CrashSnapshotFor;
 };
 
 }  // namespace quelp

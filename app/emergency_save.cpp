@@ -121,23 +121,64 @@ std::string WriteNewFile(const std::string& dir, const std::string& name, const 
   return {};
 }
 
-}  // namespace
-
-void KeepAsSaved(AppContext& app) {
-  app.SavedText = app.DescriptionLines;
+// The name a copy of the text is named after: the file's own name, or
+// FILE_ID.DIZ for a new description.
+std::string CopyName(const std::string& filePath) {
+  const std::string name = filePath.substr(filePath.rfind('\\') + 1);
+  return name.empty() ? "FILE_ID.DIZ" : name;
 }
 
-std::string EmergencySave(AppContext& app) {
+}  // namespace
+
+std::string EmergencyText(AppContext& app) {
   if (!app.editorState.TextChanged || app.FileSaved) return {};
   const std::vector<std::string> lines = FileLines(app.DescriptionLines);
   if (lines.empty() || lines == FileLines(app.SavedText)) return {};
   std::string data;
   for (const auto& line : lines) data += line + "\r\n";
-  std::string dir, name;
-  if (HostLocation(app, dir, name)) {
+  return data;
+}
+
+std::vector<std::string> EmergencyDirectories(AppContext& app, std::string& name) {
+  std::vector<std::string> dirs;
+  std::string dir, located;
+  if (HostLocation(app, dir, located) && !dir.empty()) dirs.push_back(dir);
+  if (std::string home = HomeDirectory(); !home.empty()) dirs.push_back(home);
+  name = CopyName(app.FilePath);
+  return dirs;
+}
+
+void UpdateCrashSnapshot(AppContext& app) {
+  CrashSnapshot snapshot;
+  snapshot.bytes = EmergencyText(app);
+  if (!snapshot.bytes.empty()) {
+    // Where the copy goes changes only with the file worked on.
+    if (app.CrashSnapshotFor != app.FilePath || app.CrashSnapshotShown.bytes.empty()) {
+      snapshot.directories = EmergencyDirectories(app, snapshot.name);
+    } else {
+      snapshot.directories = app.CrashSnapshotShown.directories;
+      snapshot.name = app.CrashSnapshotShown.name;
+    }
+  }
+  if (snapshot == app.CrashSnapshotShown && app.CrashSnapshotFor == app.FilePath) return;
+  app.sv.platform.setCrashSnapshot(snapshot);
+  app.CrashSnapshotShown = std::move(snapshot);
+  app.CrashSnapshotFor = app.FilePath;
+}
+
+void KeepAsSaved(AppContext& app) {
+  app.SavedText = app.DescriptionLines;
+  UpdateCrashSnapshot(app);
+}
+
+std::string EmergencySave(AppContext& app) {
+  const std::string data = EmergencyText(app);
+  if (data.empty()) return {};
+  std::string name;
+  for (const std::string& dir : EmergencyDirectories(app, name)) {
     if (std::string written = WriteNewFile(dir, name, data); !written.empty()) return written;
   }
-  return WriteNewFile(HomeDirectory(), name.empty() ? "FILE_ID.DIZ" : name, data);
+  return {};
 }
 
 }  // namespace quelp

@@ -29,6 +29,7 @@ void NewDescription(AppContext& app) {
 Screen MainMenu(AppContext& app) {
   ClearMessageRows(app, 2, 4);
   NewDescription(app);
+  UpdateCrashSnapshot(app);  // a text left here is given up
   PlaceEditorCursor(app);
   app.EditorAction = 1;
   EditText(app.ed, app.DescriptionLines, app.EditorKey, app.EditorAction, app.editorState);
@@ -58,12 +59,15 @@ Screen EditingStep(AppContext& app) {
   app.EditorAction = 1;
   do {
     EditText(app.ed, app.DescriptionLines, app.EditorKey, app.EditorAction, app.editorState);
+    UpdateCrashSnapshot(app);
   } while (app.EditorKey != kEscapeKey);
   ClearMessageRows(app, 2, 4);
   return Screen::Checks;
 }
 
-Screen NextScreen(AppContext& app, Screen screen) {
+namespace {
+
+Screen RunScreen(AppContext& app, Screen screen) {
   switch (screen) {
     case Screen::MainMenu:
     case Screen::PathEntry: {
@@ -82,6 +86,14 @@ Screen NextScreen(AppContext& app, Screen screen) {
       break;
   }
   return Screen::Exit;
+}
+
+}  // namespace
+
+Screen NextScreen(AppContext& app, Screen screen) {
+  const Screen next = RunScreen(app, screen);
+  UpdateCrashSnapshot(app);
+  return next;
 }
 
 }  // namespace quelp

@@ -76,5 +76,14 @@ Screen SavePrintMenu(AppContext& app);
 std::string EmergencySave(AppContext& app);
 // Records the text as it stands as the one on disk (after a load or save).
 void KeepAsSaved(AppContext& app);
+// What an emergency save writes: the text as a saved file would hold it,
+// or "" when nothing would be lost.
+std::string EmergencyText(AppContext& app);
+// Where it goes: the host directories to try in order (the file's own, or
+// the start directory for a new description, then the home directory),
+// with the name the copy is named after in `name`.
+std::vector<std::string> EmergencyDirectories(AppContext& app, std::string& name);
+// Gives the platform what a crash would lose now (nothing, when nothing).
+void UpdateCrashSnapshot(AppContext& app);
 
 }  // namespace quelp

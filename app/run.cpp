@@ -6,9 +6,13 @@ namespace quelp {
 
 namespace {
 
-// Takes the emergency save away when the context it works on goes.
+// Takes the emergency save and the crash snapshot away when the context
+// they come from goes.
 struct EmergencySaveRelease {
-  ~EmergencySaveRelease() { platform.emergencySave = nullptr; }
+  ~EmergencySaveRelease() {
+    platform.emergencySave = nullptr;
+    platform.setCrashSnapshot({});
+  }
   Platform& platform;
 };
 
@@ -21,6 +25,7 @@ int RunProgram(AppContext& app) {
   Screen screen = Screen::MainMenu;
   while (screen != Screen::Exit) screen = NextScreen(app, screen);
   app.sv.platform.emergencySave = nullptr;
+  app.sv.platform.setCrashSnapshot({});  // the user has left: nothing is lost
   SetColours(app, 7, 0);
   ClearScreen(app);
   return 0;

@@ -47,6 +47,8 @@ class HeadlessPlatform : public Platform {
   int beeps = 0;
   std::vector<std::vector<Note>> tones;
   int presents = 0;
+  // Each crash snapshot the program set, in order.
+  std::vector<CrashSnapshot> crashSnapshots;
 
   // Files, drives and printers a test may replace.
   std::unique_ptr<HostFs> hostFs;
@@ -74,6 +76,9 @@ class HeadlessPlatform : public Platform {
   int printerCount() override { return static_cast<int>(printers.size()); }
   PrinterPort* printer(int number) override;
   void present() override { ++presents; }
+  void setCrashSnapshot(const CrashSnapshot& snapshot) override {
+    crashSnapshots.push_back(snapshot);
+  }
 
   void advance(uint32_t n) { tick_ += n; }
 

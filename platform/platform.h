@@ -58,6 +58,18 @@ struct Note {
   int milliseconds = 0;
 };
 
+// What would be lost if the program crashed now, kept up to date by the
+// program so that a crash handler only has to write it out: the host
+// directories to try in order, the name the copy is named after
+// ("<name>.save", then ".1", ".2", ...) and the bytes to write (empty:
+// nothing to lose).
+struct CrashSnapshot {
+  std::vector<std::string> directories;
+  std::string name;
+  std::string bytes;
+  bool operator==(const CrashSnapshot&) const = default;
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -107,6 +119,11 @@ class Platform {
   // lose). The terminal platform calls it when the terminal goes away or a
   // termination signal arrives, before it restores the terminal and ends.
   std::function<std::string()> emergencySave;
+
+  // Set by the program whenever what a crash would lose changes. The
+  // terminal platform keeps a copy its crash handler writes out, after it
+  // has restored the terminal and before the program ends.
+  virtual void setCrashSnapshot(const CrashSnapshot& snapshot) { (void)snapshot; }
 };
 
 }  // namespace quelp

@@ -13,11 +13,25 @@ else
   echo "test.sh: no private print service; its tests are skipped (and fail under CI)" >&2
 fi
 
+passed=0
+failed=0
 for preset in default sanitize; do
   cmake --preset "$preset"
   cmake --build --preset "$preset" -j "$(nproc)"
-  ctest --preset "$preset"
+  log=$(mktemp)
+  status=0
+  ctest --preset "$preset" 2>&1 | tee "$log" || status=$?
+  summary=$(grep -E '[0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1 || true)
+  rm -f "$log"
+  [ -n "$summary" ] || { echo "test.sh: ctest ($preset) gave no summary" >&2; exit 1; }
+  total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
+  bad=$(sed -E 's/.* ([0-9]+) tests failed.*/\1/' <<<"$summary")
+  passed=$((passed + total - bad))
+  failed=$((failed + bad))
+  [ "$status" -eq 0 ] || { echo "tests: $passed passed, $failed failed"; exit "$status"; }
 done
 
 # The fuzz targets, each for a short fixed time, and their regression inputs.
 ./scripts/fuzz.sh
+
+echo "tests: $passed passed, $failed failed"

@@ -81,6 +81,9 @@ class TerminalPlatform : public Platform {
   int printerCount() override { return printers_.count(); }
   PrinterPort* printer(int number) override { return printers_.printer(number); }
   void present() override;
+  void setCrashSnapshot(const CrashSnapshot& snapshot) override {
+    term::SetCrashSnapshot(snapshot);
+  }
 
  private:
   void setUpColours();
@@ -247,6 +250,8 @@ void TerminalPlatform::endProgram(int sig, bool endOfInput) {
       written.clear();
     }
   }
+  // Saved now, or nothing to save: a crash from here on has nothing to add.
+  term::SetCrashSnapshot({});
   restoreTerminal();
   // Standard error may be a pipe that has gone with the terminal.
   std::signal(SIGPIPE, SIG_IGN);

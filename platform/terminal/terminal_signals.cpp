@@ -1,6 +1,7 @@
 #include "platform/terminal/terminal_signals.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -12,6 +13,21 @@
 namespace quelp::term {
 
 namespace {
+
+// Room for the crash snapshot, taken once so that the handlers never
+// allocate: the text (at most fifteen lines of 45 characters and their
+// line ends, with room to spare), the file name and the directories.
+constexpr size_t kSnapshotTextRoom = 4096;
+constexpr int kSnapshotDirectories = 4;
+constexpr int kMaxSaveSuffix = 999;
+
+struct SnapshotStore {
+  char directories[kSnapshotDirectories][PATH_MAX] = {};
+  int directoryCount = 0;
+  char name[PATH_MAX] = {};
+  char text[kSnapshotTextRoom] = {};
+  size_t textLength = 0;
+};
 
 // Signal handlers can reach no context object, so what they need lives
 // here, set up before the handlers are installed and only read by them.
@@ -29,6 +45,7 @@ struct SignalContext {
   volatile sig_atomic_t crashRestoreReady = 0;
   std::vector<char> altStack;
   bool installed = false;
+  SnapshotStore snapshot;
 };
 
 SignalContext& Context() {
@@ -69,12 +86,105 @@ void RestoreTerminalNow() {
   tcsetattr(ctx.ttyFd, TCSADRAIN, &ctx.saved);
 }
 
+// The pieces of a path or message, appended with a bound; false when
+// `text` does not fit.
+bool Append(char* buffer, size_t room, size_t& length, const char* text) {
+  for (; *text; ++text) {
+    if (length + 1 >= room) return false;
+    buffer[length++] = *text;
+  }
+  buffer[length] = '\0';
+  return true;
+}
+
+bool AppendNumber(char* buffer, size_t room, size_t& length, int n) {
+  char digits[12];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0 && count < 11);
+  char text[12];
+  for (int i = 0; i < count; ++i) text[i] = digits[count - 1 - i];
+  text[count] = '\0';
+  return Append(buffer, room, length, text);
+}
+
+bool WriteAllNow(int fd, const char* data, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = write(fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Creates "<name>.save" (then ".save.1", ".save.2", ...) in `directory`,
+// never over a file or link that is there, and writes the text to it.
+// True, with the path in `path`, when it was written.
+bool WriteSnapshotIn(const SnapshotStore& s, const char* directory, char (&path)[PATH_MAX]) {
+  for (int n = 0; n <= kMaxSaveSuffix; ++n) {
+    size_t length = 0;
+    path[0] = '\0';
+    const size_t dirLength = strlen(directory);
+    if (dirLength == 0) return false;
+    bool fits = Append(path, sizeof path, length, directory);
+    if (fits && directory[dirLength - 1] != '/') fits = Append(path, sizeof path, length, "/");
+    fits = fits && Append(path, sizeof path, length, s.name) &&
+           Append(path, sizeof path, length, ".save");
+    if (fits && n > 0)
+      fits = Append(path, sizeof path, length, ".") && AppendNumber(path, sizeof path, length, n);
+    if (!fits) return false;
+    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    const bool written = WriteAllNow(fd, s.text, s.textLength) && fsync(fd) == 0;
+    close(fd);
+    if (written) return true;
+    unlink(path);
+    return false;
+  }
+  return false;
+}
+
+// Writes out what the program would lose, once, and names the file on
+// standard error. Only async-signal-safe calls: open, write, fsync,
+// close, unlink and sigaction.
+void WriteCrashSnapshotNow() {
+  SignalContext& ctx = Context();
+  SnapshotStore& s = ctx.snapshot;
+  if (s.textLength == 0) return;
+  char path[PATH_MAX];
+  for (int i = 0; i < s.directoryCount; ++i) {
+    if (!WriteSnapshotIn(s, s.directories[i], path)) continue;
+    s.textLength = 0;
+    // Standard error may be a pipe that has gone with the terminal.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
+    char line[PATH_MAX + 64];
+    size_t length = 0;
+    line[0] = '\0';
+    Append(line, sizeof line, length, "quelp: unsaved description written to ");
+    Append(line, sizeof line, length, path);
+    Append(line, sizeof line, length, "\n");
+    WriteAllNow(STDERR_FILENO, line, length);
+    return;
+  }
+}
+
 void OnEndSignal(int sig) {
   SignalContext& ctx = Context();
   if (ctx.terminate) {
     // A second one while the first is still waiting to be acted on: the
     // program is not reading keys, so end now.
     RestoreTerminalNow();
+    WriteCrashSnapshotNow();
     signal(sig, SIG_DFL);
     raise(sig);
     return;
@@ -94,7 +204,10 @@ void OnNoteSignal(int sig) {
 void OnCrashSignal(int sig) {
   // SA_RESETHAND has put back the default action; the signal is blocked
   // while this runs, so it takes effect when the handler returns.
+  const int savedErrno = errno;
   RestoreTerminalNow();
+  WriteCrashSnapshotNow();
+  errno = savedErrno;
   raise(sig);
 }
 
@@ -173,6 +286,27 @@ void RemoveSignalHandlers() {
   saved.clear();
   ctx.crashRestoreReady = 0;
   ctx.installed = false;
+}
+
+void SetCrashSnapshot(const CrashSnapshot& snapshot) {
+  sigset_t held, old;
+  sigemptyset(&held);
+  for (int sig : kCrashSignals) sigaddset(&held, sig);
+  for (int sig : kEndSignals) sigaddset(&held, sig);
+  sigprocmask(SIG_BLOCK, &held, &old);
+  SnapshotStore& s = Context().snapshot;
+  s.directoryCount = 0;
+  for (const std::string& dir : snapshot.directories) {
+    if (s.directoryCount == kSnapshotDirectories) break;
+    if (dir.empty() || dir.size() >= PATH_MAX) continue;
+    std::memcpy(s.directories[s.directoryCount], dir.c_str(), dir.size() + 1);
+    ++s.directoryCount;
+  }
+  const bool nameFits = !snapshot.name.empty() && snapshot.name.size() < PATH_MAX;
+  if (nameFits) std::memcpy(s.name, snapshot.name.c_str(), snapshot.name.size() + 1);
+  s.textLength = nameFits ? std::min(snapshot.bytes.size(), sizeof s.text) : 0;
+  std::memcpy(s.text, snapshot.bytes.data(), s.textLength);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 int SignalWakeFd() {

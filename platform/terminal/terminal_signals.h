@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/platform.h"
+
 namespace quelp::term {
 
 // What arrived since the last look.
@@ -28,6 +30,10 @@ void InstallSignalHandlers(int ttyFd, const termios& saved, const std::string& r
 // Changes what a crash handler restores (after a suspend, the terminal's
 // modes may have changed).
 void SetCrashRestore(const termios& saved, const std::string& restoreBytes);
+// Keeps a copy of `snapshot` for the crash handlers, which write it out
+// after restoring the terminal and name the file on standard error. The
+// crash and end signals are held back while it is copied.
+void SetCrashSnapshot(const CrashSnapshot& snapshot);
 // Puts back what RecordSignalDispositions noted (or, without it, what
 // the signals did when the handlers were installed).
 void RemoveSignalHandlers();

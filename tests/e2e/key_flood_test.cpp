@@ -22,38 +22,12 @@
 #include <thread>
 #include <vector>
 
+#include "support/tmux.h"
+
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-// Runs a program (no shell) and returns its standard output.
-std::string Run(const std::vector<std::string>& args, int* status = nullptr) {
-  int out[2];
-  if (pipe(out) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    close(out[1]);
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    unsetenv("TMUX");
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  std::string text;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
-  close(out[0]);
-  int st = 0;
-  waitpid(pid, &st, 0);
-  if (status) *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return text;
-}
 
 // The program in a detached tmux server of its own, 80x25.
 class Pane {
@@ -164,7 +138,7 @@ class Pane {
  private:
   std::string tmux(std::vector<std::string> args, int* status = nullptr) {
     args.insert(args.begin(), {"tmux", "-S", socket_});
-    return Run(args, status);
+    return quelp::testing::RunCommand(args, status);
   }
 
   // A control-mode client, so that each key costs a line on a pipe rather

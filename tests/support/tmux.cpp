@@ -28,9 +28,23 @@ std::string ShellQuote(const std::string& s) {
   return out + "'";
 }
 
+int ParentOf(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  auto close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream rest(text.substr(close + 2));
+  char state;
+  int ppid = 0;
+  rest >> state >> ppid;
+  return ppid;
+}
+
+}  // namespace
+
 // Runs a program with its arguments (no shell); returns what it wrote on
 // standard output.
-std::string Run(const std::vector<std::string>& args, int* status) {
+std::string RunCommand(const std::vector<std::string>& args, int* status) {
   int pipefd[2];
   if (pipe(pipefd) != 0) return {};
   pid_t pid = fork();
@@ -56,20 +70,6 @@ std::string Run(const std::vector<std::string>& args, int* status) {
   if (status) *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   return out;
 }
-
-int ParentOf(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  auto close = text.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream rest(text.substr(close + 2));
-  char state;
-  int ppid = 0;
-  rest >> state >> ppid;
-  return ppid;
-}
-
-}  // namespace
 
 TmuxSession::TmuxSession(TmuxOptions options) {
   char tmpl[] = "/tmp/quelp-tmux-XXXXXX";
@@ -140,7 +140,7 @@ TmuxSession::~TmuxSession() {
 std::string TmuxSession::tmux(const std::vector<std::string>& args, int* status) {
   std::vector<std::string> full = {"tmux", "-S", socket_};
   full.insert(full.end(), args.begin(), args.end());
-  return Run(full, status);
+  return RunCommand(full, status);
 }
 
 void TmuxSession::sendKeys(const std::vector<std::string>& keys) {

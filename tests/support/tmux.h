@@ -12,6 +12,10 @@
 
 namespace quelp::testing {
 
+// Runs a program with its arguments (no shell) and returns what it wrote on
+// standard output; `status` gets its exit status.
+std::string RunCommand(const std::vector<std::string>& args, int* status = nullptr);
+
 struct TmuxOptions {
   // The program and its arguments; empty: the built quelp binary.
   std::vector<std::string> command;

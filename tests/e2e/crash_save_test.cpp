@@ -1,0 +1,148 @@
+// A crash in a real terminal while the text holds changes that were not
+// saved: the terminal comes back as it was, the text is left in a new
+// "<name>.save" file and standard error names it; with nothing to lose,
+// nothing is written.
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "support/tmux.h"
+
+namespace quelp {
+namespace {
+
+using testing::TmuxOptions;
+using testing::TmuxSession;
+
+const std::string kMainStatus = "<esc> = Exit program ";
+const std::string kEditorStatus = "<esc> = Exit text editor";
+const std::string kNotice = "quelp: unsaved description written to ";
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+int Mode(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return -1;
+  return static_cast<int>(st.st_mode & 0777);
+}
+
+// The editor applies a key on the call after the one that read it, and
+// the program notes what a crash would lose when that call returns: a key
+// sent after the last one, and seen to have moved the cursor, shows that
+// the text typed before it is all noted.
+bool Settle(TmuxSession& t) {
+  const auto before = t.cursor();
+  t.sendKeys({"Left"});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (t.cursor() != before) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+void ExpectTerminalRestored(TmuxSession& t, int sig) {
+  EXPECT_EQ(t.exitStatus(), 128 + sig);
+  EXPECT_FALSE(t.sttyBefore().empty());
+  EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
+  EXPECT_TRUE(t.cursorVisible());
+}
+
+TEST(CrashSave, ANewTextIsLeftInTheStartDirectory) {
+  for (int sig : {SIGSEGV, SIGABRT}) {
+    SCOPED_TRACE(strsignal(sig));
+    TmuxSession t;
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.waitFor(kMainStatus));
+    t.sendKeys({"1"});
+    ASSERT_TRUE(t.waitFor(kEditorStatus));
+    t.sendText("HELLO - WORLD");
+    t.sendKeys({"Enter", "Enter"});
+    t.sendText("THIRD LINE  ");
+    ASSERT_TRUE(t.waitFor("THIRD LINE")) << t.capture();
+    ASSERT_TRUE(Settle(t));
+    ASSERT_TRUE(t.kill(sig));
+    ASSERT_TRUE(t.waitForExit()) << t.capture();
+    ExpectTerminalRestored(t, sig);
+
+    const std::string saved = t.directory() + "/FILE_ID.DIZ.save";
+    EXPECT_EQ(ReadBytes(saved), "HELLO - WORLD\r\n\r\nTHIRD LINE\r\n");
+    EXPECT_EQ(Mode(saved), 0600);
+    EXPECT_TRUE(t.standardError().starts_with(kNotice + saved + "\n")) << t.standardError();
+  }
+}
+
+TEST(CrashSave, ALoadedTextGoesBesideItsFileUnderAFreeName) {
+  char dir[] = "/tmp/qc-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string file = std::string(dir) + "/FILE_ID.DIZ";
+  std::ofstream(file, std::ios::binary) << "OLD - TEXT\r\n";
+  std::ofstream(file + ".save", std::ios::binary) << "older";
+  ASSERT_EQ(symlink(file.c_str(), (file + ".save.1").c_str()), 0);
+
+  TmuxOptions o;
+  o.workingDirectory = dir;
+  TmuxSession t(o);
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.waitFor(kMainStatus));
+  t.sendKeys({"2"});
+  ASSERT_TRUE(t.waitFor("Enter the FILE_ID.DIZ drive/directory:"));
+  t.sendKeys({"Enter"});
+  ASSERT_TRUE(t.waitFor(kEditorStatus)) << t.capture();
+  t.sendKeys({"End"});
+  t.sendText("NEW");
+  ASSERT_TRUE(t.waitFor("OLD - TEXT NEW")) << t.capture();
+  ASSERT_TRUE(Settle(t));
+  ASSERT_TRUE(t.kill(SIGSEGV));
+  ASSERT_TRUE(t.waitForExit()) << t.capture();
+  ExpectTerminalRestored(t, SIGSEGV);
+
+  // The taken name and the link are left alone; the file itself too.
+  const std::string saved = file + ".save.2";
+  EXPECT_EQ(ReadBytes(saved), "OLD - TEXT NEW\r\n");
+  EXPECT_EQ(Mode(saved), 0600);
+  EXPECT_EQ(ReadBytes(file + ".save"), "older");
+  EXPECT_EQ(ReadBytes(file), "OLD - TEXT\r\n");
+  EXPECT_TRUE(t.standardError().starts_with(kNotice + saved + "\n")) << t.standardError();
+  std::filesystem::remove_all(dir);
+}
+
+// The editor before any change; and back at the main menu after a text
+// was given up with "Confirm exit".
+TEST(CrashSave, NothingIsWrittenWhenNothingWouldBeLost) {
+  for (bool givenUp : {false, true}) {
+    SCOPED_TRACE(givenUp ? "given up" : "unchanged");
+    TmuxSession t;
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.waitFor(kMainStatus));
+    t.sendKeys({"1"});
+    ASSERT_TRUE(t.waitFor(kEditorStatus));
+    if (givenUp) {
+      t.sendText("A - B");
+      ASSERT_TRUE(t.waitFor("A - B")) << t.capture();
+      t.sendKeys({"Escape"});
+      ASSERT_TRUE(t.waitFor("1  Save file")) << t.capture();
+      t.sendKeys({"3"});
+      ASSERT_TRUE(t.waitFor("3  Confirm exit")) << t.capture();
+      t.sendKeys({"3"});
+      ASSERT_TRUE(t.waitFor("1  Create file")) << t.capture();
+    }
+    ASSERT_TRUE(t.kill(SIGSEGV));
+    ASSERT_TRUE(t.waitForExit()) << t.capture();
+    ExpectTerminalRestored(t, SIGSEGV);
+    EXPECT_FALSE(std::filesystem::exists(t.directory() + "/FILE_ID.DIZ.save"));
+    EXPECT_EQ(t.standardError().find("quelp:"), std::string::npos) << t.standardError();
+  }
+}
+
+}  // namespace
+}  // namespace quelp
