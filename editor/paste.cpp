@@ -40,6 +40,15 @@ void PasteColumnRow(EditorContext& ed, int pl, int pc) {
   std::string row(static_cast<size_t>(std::max<int>(0, p.PasteWidth)), ' ');
   GetRecord(row, 1, p.PasteBody);
   std::string line = PadTo(ed.line(pl), pc - 1);
+  // The row goes in at its full width, blanks and padding included, which
+  // the character count of the block does not cover: without the room for
+  // all of it, the paste is refused as a paste without text space is.
+  const int added = StrLen(line) - StrLen(ed.line(pl)) + StrLen(row);
+  if (FreeTextSpace(ed) - kTextReserve <= added) {
+    Beep(ed.sv);
+    ed.st->ErrorCode = 1;
+    return;
+  }
   line.insert(static_cast<size_t>(pc - 1), row);
   ed.line(pl) = TrimTrailingBlanks(std::move(line));
   ed.st->LastLine = static_cast<int16_t>(std::max<int>(ed.st->LastLine, pl));
