@@ -3,6 +3,7 @@
 set -euo pipefail
 PACKAGES=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux
   cups-daemon cups-client libcups2-dev
+  clang libclang-rt-14-dev  # the fuzz targets (libFuzzer's runtime is only recommended by clang)
   nano mg)  # the peers of bench/terminal_bench.py
 missing=()
 for p in "${PACKAGES[@]}"; do
