@@ -60,6 +60,8 @@ Screen EditingStep(AppContext& app) {
   do {
     EditText(app.ed, app.DescriptionLines, app.EditorKey, app.EditorAction, app.editorState);
     UpdateCrashSnapshot(app);
+    // A call with no key only repaints: sleep until there is one.
+    if (app.EditorKey.empty()) WaitForKey(app.sv);
   } while (app.EditorKey != kEscapeKey);
   ClearMessageRows(app, 2, 4);
   return Screen::Checks;

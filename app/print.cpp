@@ -25,6 +25,7 @@ struct Placement {
 KeyString WaitKey(Services& sv) {
   KeyString key;
   do {
+    WaitForKey(sv);
     key = ReadKey(sv);
   } while (key.empty());
   return key;

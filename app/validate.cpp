@@ -67,6 +67,7 @@ void AskAbortRetry(AppContext& app, const std::string& message, int& result) {
 
   KeyString key;
   do {
+    WaitForKey(sv);
     key = ReadKey(sv);
   } while (key != kEscapeKey && key != kEnterKey);
 

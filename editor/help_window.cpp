@@ -94,7 +94,7 @@ void ShowHelp(EditorContext& ed) {
     const int peeked = PeekKey(sv);
     // A waiting key of code 0 peeks as 0 too: it is a key all the same.
     if (peeked == 0 && sv.platform.peekKey() == nullptr) {
-      sv.platform.waitInput(1);
+      sv.platform.waitKey();
       continue;
     }
     if (SwitchesPage(peeked)) {

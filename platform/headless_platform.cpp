@@ -44,6 +44,13 @@ bool HeadlessPlatform::waitInput(int ticks) {
   return peekKey() != nullptr;
 }
 
+void HeadlessPlatform::waitKey() {
+  present();
+  // Without ScriptEnd a used-up script would never end the wait: a tick passes.
+  if (keys_.empty() && !throwAtScriptEnd) return idleTick();
+  while (!peekKey()) idleTick();
+}
+
 void HeadlessPlatform::waitTick() {
   present();
   idleTick();

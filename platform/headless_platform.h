@@ -66,6 +66,7 @@ class HeadlessPlatform : public Platform {
   const KeyEvent* peekKey() override;
   bool takeKey(KeyEvent& out) override;
   bool waitInput(int ticks) override;
+  void waitKey() override;
   bool lastKeyShifted() override { return lastShift_; }
   uint32_t ticks() override { return tick_; }
   void waitTick() override;

@@ -90,6 +90,9 @@ class Platform {
   // Shows the page, then waits until a key is waiting or `ticks` clock
   // ticks have passed. Returns true when a key is waiting.
   virtual bool waitInput(int ticks) = 0;
+  // Shows the page, then sleeps until a key is waiting (or the platform has
+  // had something of its own to do, such as a redraw after a resize).
+  virtual void waitKey() = 0;
   // Whether the key most recently taken from or looked at in the queue came
   // with Shift.
   virtual bool lastKeyShifted() = 0;

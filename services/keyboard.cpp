@@ -27,7 +27,7 @@ int ShiftDown(Services& sv) {
 }
 
 void WaitForKey(Services& sv) {
-  while (!sv.platform.peekKey()) sv.platform.waitInput(1);
+  while (!sv.platform.peekKey()) sv.platform.waitKey();
 }
 
 void SetCursorPos(Services& sv, int row, int col) {

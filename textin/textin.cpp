@@ -286,6 +286,8 @@ void TEXTIN(Services& sv, std::string& text, int maxlen, int numeric, int upper,
       Finish(f);
       break;
     }
+    // Sleep until a key comes rather than polling tick by tick.
+    if (!sv.platform.peekKey()) WaitForKey(sv);
     const KeyString key = ReadKey(sv);
     if (key.empty()) continue;
     HandleKey(f, key);

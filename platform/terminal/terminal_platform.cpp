@@ -71,6 +71,7 @@ class TerminalPlatform : public Platform {
   const KeyEvent* peekKey() override;
   bool takeKey(KeyEvent& out) override;
   bool waitInput(int ticks) override;
+  void waitKey() override;
   bool lastKeyShifted() override { return lastShift_; }
   uint32_t ticks() override { return static_cast<uint32_t>(TickAt(MonotonicMs())); }
   void waitTick() override;
@@ -298,7 +299,8 @@ void TerminalPlatform::pump(int timeoutMs) {
   pollfd fds[2] = {{fd_, POLLIN, 0}, {term::SignalWakeFd(), POLLIN, 0}};
   int64_t now = MonotonicMs();
   int64_t escDeadline = decoder_.deadline();
-  if (escDeadline >= 0 && timeoutMs > escDeadline - now)
+  // A lone Escape is decided at its deadline, also in a wait without one.
+  if (escDeadline >= 0 && (timeoutMs < 0 || timeoutMs > escDeadline - now))
     timeoutMs = static_cast<int>(std::max<int64_t>(0, escDeadline - now));
   int n = poll(fds, fds[1].fd >= 0 ? 2 : 1, timeoutMs);
   now = MonotonicMs();
@@ -358,6 +360,12 @@ bool TerminalPlatform::waitInput(int ticks) {
     pump(static_cast<int>(deadline - now));
     if (!queue_.empty()) return true;
   }
+}
+
+void TerminalPlatform::waitKey() {
+  present();
+  pump(0);
+  while (queue_.empty()) pump(-1);
 }
 
 void TerminalPlatform::waitTick() {

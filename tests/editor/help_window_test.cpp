@@ -115,10 +115,14 @@ TEST_F(HelpWindowTest, OtherKeysCloseAndStayWaiting) {
 }
 
 TEST_F(HelpWindowTest, WaitsForKeysWithoutTakingThem) {
-  platform.pushKey("x", false, platform.ticks() + 30);
+  const uint32_t start = platform.ticks();
+  platform.pushKey("x", false, start + 30);
   ShowHelp(ed);
   EXPECT_EQ(platform.keysLeft(), 1u);
-  EXPECT_GE(platform.presents, 30);
+  // It slept in the platform's key wait, which shows the page first, until
+  // the key came: a loop that only peeked would never let the clock run.
+  EXPECT_GE(platform.ticks(), start + 30);
+  EXPECT_GE(platform.presents, 1);
 }
 
 }  // namespace
