@@ -10,8 +10,6 @@ namespace quelp {
 
 namespace {
 
-constexpr int kLastOverflowLine = 15;
-
 const std::string& Line(const AppContext& app, int n) {
   static const std::string kEmpty;
   return n <= UpperBound(app.DescriptionLines) ? app.DescriptionLines[n] : kEmpty;
@@ -72,8 +70,8 @@ bool ExcessLinesPrompt(AppContext& app) {
                    "1  Return to editor      2  Delete excess", {5, 30}, "12RD");
   ClearMessageRows(app, 2, 4);
   if (answer == "2" || answer == "D") {
-    for (int i = kDescriptionLines + 1;
-         i <= kLastOverflowLine && i <= UpperBound(app.DescriptionLines); ++i)
+    for (int i = kDescriptionLines + 1; i <= kTextLines && i <= UpperBound(app.DescriptionLines);
+         ++i)
       app.DescriptionLines[i] = std::string(kLineWidth, ' ');
     return false;
   }
@@ -95,7 +93,7 @@ Screen RunChecks(AppContext& app) {
   if (!HasSeparator(app) && SeparatorPrompt(app)) return Screen::Editing;
   ClearMessageRows(app, 2, 4);
   ClearMenuRows(app, 19, 21);
-  for (int i = kDescriptionLines + 1; i <= kLastOverflowLine; ++i) {
+  for (int i = kDescriptionLines + 1; i <= kTextLines; ++i) {
     if (!IsBlank(Line(app, i)) && ExcessLinesPrompt(app)) return Screen::Editing;
   }
   return Screen::SavePrintMenu;

@@ -8,8 +8,6 @@ namespace quelp {
 
 namespace {
 
-constexpr int kOverflowLines = 5;
-
 void PlaceEditorCursor(AppContext& app) {
   SetCursorPos(app.sv, 6, 16);
 }
@@ -17,7 +15,7 @@ void PlaceEditorCursor(AppContext& app) {
 // A fresh text: ten lines of blanks, then the empty lines that catch what
 // word wrap pushes past the tenth.
 void NewDescription(AppContext& app) {
-  app.DescriptionLines.assign(1 + kDescriptionLines + kOverflowLines, std::string());
+  app.DescriptionLines.assign(1 + kTextLines, std::string());
   for (int i = 1; i <= kDescriptionLines; ++i)
     app.DescriptionLines[i] = std::string(kLineWidth, ' ');
 }

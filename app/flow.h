@@ -11,6 +11,9 @@ namespace quelp {
 // A description: ten lines of 45 characters.
 inline constexpr int kDescriptionLines = 10;
 inline constexpr int kLineWidth = 45;
+// The text the editor works on: the ten lines and five below them that
+// catch what word wrap pushes past the tenth.
+inline constexpr int kTextLines = 15;
 
 // Where the flow goes next.
 enum class Screen { MainMenu, PathEntry, Editing, Checks, SavePrintMenu, Exit };

@@ -15,7 +15,6 @@ namespace {
 constexpr const char* kDizName = "FILE_ID.DIZ";
 constexpr int kFieldLength = 30;
 constexpr int kReadBufferLength = 50;
-constexpr int kTextEntries = 15;
 
 // The field offers the directory of the last file worked on:
 // D:\WORK\FILE_ID.DIZ becomes D:\WORK, D:\FILE_ID.DIZ becomes D:.
@@ -29,7 +28,7 @@ void OfferDirectory(AppContext& app) {
 // A load always starts from an empty text, so that a retried load never
 // mixes the lines of two files.
 void BlankText(LineArray& lines) {
-  if (UpperBound(lines) < kTextEntries) lines.resize(kTextEntries + 1);
+  if (UpperBound(lines) < kTextLines) lines.resize(kTextLines + 1);
   for (int i = 1; i <= UpperBound(lines); ++i)
     lines[i] = i <= kDescriptionLines ? std::string(kLineWidth, ' ') : std::string();
 }
