@@ -12,15 +12,13 @@ void PlaceEditorCursor(AppContext& app) {
   SetCursorPos(app.sv, 6, 16);
 }
 
-// A fresh text: ten lines of blanks, then the empty lines that catch what
-// word wrap pushes past the tenth.
+}  // namespace
+
 void NewDescription(AppContext& app) {
   app.DescriptionLines.assign(1 + kTextLines, std::string());
   for (int i = 1; i <= kDescriptionLines; ++i)
     app.DescriptionLines[i] = std::string(kLineWidth, ' ');
 }
-
-}  // namespace
 
 Screen MainMenu(AppContext& app) {
   ClearMessageRows(app, 2, 4);

@@ -48,6 +48,9 @@ KeyString ChoicePrompt(AppContext& app, bool warning, const std::string& status,
                        const std::vector<int>& optionCols, const std::string& allowed);
 
 // Main menu and editing step (flow.cpp)
+// A fresh text: ten lines of blanks, then the empty lines that catch what
+// word wrap pushes past the tenth.
+void NewDescription(AppContext& app);
 Screen MainMenu(AppContext& app);
 Screen EditingStep(AppContext& app);
 // Runs the screen and answers the one that follows it.

@@ -25,14 +25,6 @@ void OfferDirectory(AppContext& app) {
   if (app.PathEntry.size() < 2) app.PathEntry = app.StartDirectory;
 }
 
-// A load always starts from an empty text, so that a retried load never
-// mixes the lines of two files.
-void BlankText(LineArray& lines) {
-  if (UpperBound(lines) < kTextLines) lines.resize(kTextLines + 1);
-  for (int i = 1; i <= UpperBound(lines); ++i)
-    lines[i] = i <= kDescriptionLines ? std::string(kLineWidth, ' ') : std::string();
-}
-
 // Shows the error of `code` with the abort/retry prompt: Retry asks for the
 // drive and directory again, Abort goes back to the main menu.
 Screen ReportLoadError(AppContext& app, int code) {
@@ -70,7 +62,9 @@ Screen ReadDescription(AppContext& app, int handle) {
 
 Screen LoadDescription(AppContext& app) {
   Services& sv = app.sv;
-  BlankText(app.DescriptionLines);
+  // A load always starts from a fresh text, so that a retried load never
+  // mixes the lines of two files.
+  NewDescription(app);
   int handle = -1;
   if (!FileExists(sv, app.FilePath)) {
     FileOpen(sv, app.FilePath, handle);
