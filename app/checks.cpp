@@ -10,9 +10,7 @@ namespace quelp {
 
 namespace {
 
-constexpr int kDescriptionLines = 10;
 constexpr int kLastOverflowLine = 15;
-constexpr int kLineWidth = 45;
 
 const std::string& Line(const AppContext& app, int n) {
   static const std::string kEmpty;

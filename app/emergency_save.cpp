@@ -22,7 +22,6 @@ namespace quelp {
 
 namespace {
 
-constexpr int kLineWidth = 45;
 constexpr int kMaxSuffix = 999;
 
 // The lines as a saved file would hold them: up to the last non-blank one,

@@ -8,9 +8,7 @@ namespace quelp {
 
 namespace {
 
-constexpr int kDescriptionLines = 10;
 constexpr int kOverflowLines = 5;
-constexpr int kLineWidth = 45;
 
 void PlaceEditorCursor(AppContext& app) {
   SetCursorPos(app.sv, 6, 16);

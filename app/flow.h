@@ -8,6 +8,10 @@
 
 namespace quelp {
 
+// A description: ten lines of 45 characters.
+inline constexpr int kDescriptionLines = 10;
+inline constexpr int kLineWidth = 45;
+
 // Where the flow goes next.
 enum class Screen { MainMenu, PathEntry, Editing, Checks, SavePrintMenu, Exit };
 

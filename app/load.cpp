@@ -15,8 +15,6 @@ namespace {
 constexpr const char* kDizName = "FILE_ID.DIZ";
 constexpr int kFieldLength = 30;
 constexpr int kReadBufferLength = 50;
-constexpr int kDescriptionRows = 10;
-constexpr int kLineWidth = 45;
 constexpr int kTextEntries = 15;
 
 // The field offers the directory of the last file worked on:
@@ -33,7 +31,7 @@ void OfferDirectory(AppContext& app) {
 void BlankText(LineArray& lines) {
   if (UpperBound(lines) < kTextEntries) lines.resize(kTextEntries + 1);
   for (int i = 1; i <= UpperBound(lines); ++i)
-    lines[i] = i <= kDescriptionRows ? std::string(kLineWidth, ' ') : std::string();
+    lines[i] = i <= kDescriptionLines ? std::string(kLineWidth, ' ') : std::string();
 }
 
 // Shows the error of `code` with the abort/retry prompt: Retry asks for the
@@ -54,7 +52,7 @@ Screen ReadDescription(AppContext& app, int handle) {
     return ReportLoadError(app, code);
   }
   if (size > 0) {
-    for (int i = 1; i <= kDescriptionRows; ++i) {
+    for (int i = 1; i <= kDescriptionLines; ++i) {
       std::string buffer(kReadBufferLength, ' ');
       const std::string line = TrimBlanks(FileReadLine(sv, handle, buffer));
       if (DiskFailed(sv)) {

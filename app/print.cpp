@@ -12,7 +12,6 @@ namespace quelp {
 namespace {
 
 constexpr int kPrinter = 1;
-constexpr int kDescriptionRows = 10;
 constexpr int kCentreIndent = 17;
 constexpr int kCentreEmptyLines = 24;
 constexpr const char* kNotReady = "Printer not ready.";
@@ -148,7 +147,7 @@ void PrintDescription(AppContext& app, const std::string& fileName) {
 
   const LineArray& text = app.DescriptionLines;
   int last = 0;
-  for (int i = MinInt(kDescriptionRows, UpperBound(text)); i >= 1 && last == 0; --i)
+  for (int i = MinInt(kDescriptionLines, UpperBound(text)); i >= 1 && last == 0; --i)
     if (!IsBlank(text[i])) last = i;
 
   const std::string indent(static_cast<size_t>(placement.indent), ' ');

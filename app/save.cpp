@@ -13,8 +13,6 @@ namespace quelp {
 namespace {
 
 constexpr int kFieldLength = 30;
-constexpr int kDescriptionRows = 10;
-constexpr int kLineWidth = 45;
 
 enum class Step { Write, Reenter, Cancel };
 
@@ -30,7 +28,7 @@ std::string ProposedName(Services& sv, const std::string& filePath) {
 
 // The last of lines 1 to 10 that is not blank, 0 when all are.
 int LastTextLine(const LineArray& text) {
-  for (int i = MinInt(kDescriptionRows, UpperBound(text)); i >= 1; --i)
+  for (int i = MinInt(kDescriptionLines, UpperBound(text)); i >= 1; --i)
     if (!IsBlank(text[i])) return i;
   return 0;
 }

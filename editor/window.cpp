@@ -115,9 +115,9 @@ void DrawFrame(EditorContext& ed) {
   put(kArrowDown, st.ScreenRow + st.WindowRows - 1, right, kBarAttr);
   put(kCornerBottomLeft, bottom, left, ed.FrameColour);
   put(':', bottom, st.ScreenColumn + 4, kSeparatorAttr);
-  std::string bar = std::string(1, kArrowLeft) +
-                    std::string(static_cast<size_t>(MaxInt(st.WindowColumns - 10, 0)), kShade) +
-                    std::string(1, kArrowRight);
+  std::string bar(1, kArrowLeft);
+  bar.append(static_cast<size_t>(MaxInt(st.WindowColumns - 10, 0)), kShade);
+  bar += kArrowRight;
   PrintAt(sv, bar, bottom, st.ScreenColumn + 8, kBarAttr);
   put(kDiamond, bottom, right, ed.FrameColour);
 }

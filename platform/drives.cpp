@@ -9,12 +9,14 @@ namespace quelp {
 
 DriveTable MakeHostDriveTable() {
   DriveTable table;
-  std::string cwd = "/";
   // getcwd fails when the start directory has been removed; the root
   // stands in for it then.
-  std::string buf(4096, '\0');
-  if (::getcwd(buf.data(), buf.size())) cwd = buf.c_str();
-  if (cwd.empty() || cwd.front() != '/') cwd = "/";
+  std::string cwd(4096, '\0');
+  if (::getcwd(cwd.data(), cwd.size()))
+    cwd.resize(cwd.find('\0'));
+  else
+    cwd.clear();
+  if (cwd.empty() || cwd.front() != '/') cwd.assign(1, '/');
   table.drives['C'] = Drive{"/", cwd};
   table.current = 'C';
   return table;

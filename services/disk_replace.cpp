@@ -76,7 +76,9 @@ void FileReplaceBegin(Services& sv, const std::string& name, int& handle) {
       return void(SetCode(sv, kPathNotFound));
   }
 
-  const std::string prefix = "." + HostBaseName(file.targetPath) + ".";
+  std::string prefix(1, '.');
+  prefix += HostBaseName(file.targetPath);
+  prefix += '.';
   file.fd = fs.createExclusive(HostDirName(file.targetPath), prefix, file.tempPath);
   if (file.fd < 0) {
     const int error = errno;
