@@ -1,10 +1,15 @@
 // The help window and the checks after editing in a real terminal, on the
 // terminal types people use: F1 opens the help and Escape closes it, a text
 // without its separator is reported, and leaving unsaved asks first.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "support/terminal_setups.h"
 #include "support/tmux.h"
 
 namespace quelp {
@@ -13,25 +18,11 @@ namespace {
 using testing::TmuxOptions;
 using testing::TmuxSession;
 
-TEST(HelpAndChecks, HelpWindowSeparatorCheckAndExitConfirmation) {
-  struct Terminal {
-    const char* term;
-    int rows;
-    bool noColor;
-  };
-  const Terminal terminals[] = {
-      {"xterm-256color", 24, false},
-      {"screen-256color", 25, false},
-      {"xterm", 25, true},
-  };
-  for (const Terminal& term : terminals) {
-    SCOPED_TRACE(std::string(term.term) + " " + std::to_string(term.rows) + " rows" +
-                 (term.noColor ? " NO_COLOR" : ""));
-    TmuxOptions o;
-    o.term = term.term;
-    o.rows = term.rows;
-    if (term.noColor) o.environment = {"NO_COLOR=1"};
-    TmuxSession t(o);
+struct HelpAndChecks : ::testing::TestWithParam<testing::TerminalSetup> {};
+
+TEST_P(HelpAndChecks, HelpWindowSeparatorCheckAndExitConfirmation) {
+  {
+    TmuxSession t(testing::OptionsFor(GetParam()));
     ASSERT_TRUE(t.started());
     ASSERT_TRUE(t.waitFor("<esc> = Exit program "));
     t.sendKeys({"1"});
@@ -61,6 +52,58 @@ TEST(HelpAndChecks, HelpWindowSeparatorCheckAndExitConfirmation) {
     EXPECT_EQ(t.standardError(), "");
   }
 }
+
+// The other two checks: text past line ten ("Delete excess"), and a loaded
+// file whose text was deleted (the delete prompt, answered "y").
+TEST_P(HelpAndChecks, ExcessLinesAndEmptyTextPrompts) {
+  char dir[] = "/tmp/qc-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string file = std::string(dir) + "/FILE_ID.DIZ";
+  std::ofstream(file, std::ios::binary) << "HELLO - THERE\r\n";
+  TmuxOptions o = testing::OptionsFor(GetParam());
+  o.workingDirectory = dir;
+  TmuxSession t(o);
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.waitFor("<esc> = Exit program "));
+
+  t.sendKeys({"1"});
+  ASSERT_TRUE(t.waitFor("<esc> = Exit text editor"));
+  t.sendText("A - B");
+  for (int i = 0; i < 10; ++i) t.sendKeys({"Down"});
+  t.sendKeys({"Home"});
+  t.sendText("x");
+  ASSERT_TRUE(t.waitFor("  11:  2")) << t.capture();
+  t.sendKeys({"Escape"});
+  ASSERT_TRUE(t.waitFor("You have more than ten lines of text.")) << t.capture();
+  t.sendKeys({"2"});
+  ASSERT_TRUE(t.waitFor("1  Save file")) << t.capture();
+  t.sendKeys({"3"});
+  ASSERT_TRUE(t.waitFor("FILE_ID.DIZ not saved.")) << t.capture();
+  t.sendKeys({"3"});
+  ASSERT_TRUE(t.waitFor("1  Create file")) << t.capture();
+
+  t.sendKeys({"2"});
+  ASSERT_TRUE(t.waitFor("Enter the FILE_ID.DIZ drive/directory:"));
+  t.sendKeys({"Enter"});
+  ASSERT_TRUE(t.waitFor("Working on ")) << t.capture();
+  t.sendKeys({"C-PageUp"});  // the cursor is still where the last text left it
+  ASSERT_TRUE(t.waitFor("HELLO - THERE")) << t.capture();
+  t.sendKeys({"C-y"});
+  ASSERT_TRUE(t.waitForGone("HELLO - THERE")) << t.capture();
+  t.sendKeys({"Escape"});
+  ASSERT_TRUE(t.waitFor("Your edit field is empty.")) << t.capture();
+  t.sendKeys({"y"});
+  ASSERT_TRUE(t.waitFor("<esc> = Exit program ")) << t.capture();
+  EXPECT_FALSE(std::filesystem::exists(file));
+  t.sendKeys({"Escape"});
+  ASSERT_TRUE(t.waitForExit()) << t.capture();
+  EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
+  std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, HelpAndChecks,
+                         ::testing::ValuesIn(testing::AllTerminalSetups()),
+                         [](const auto& info) { return testing::SetupName(info.param); });
 
 }  // namespace
 }  // namespace quelp

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/terminal_setups.h"
 #include "support/tmux.h"
 
 namespace quelp {
@@ -19,21 +20,16 @@ std::string ReadBytes(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-TEST(TypicalUse, LoadEditSaveAndLeave) {
-  struct Geometry {
-    const char* term;
-    int rows;
-  };
-  for (Geometry g : {Geometry{"xterm-256color", 25}, Geometry{"tmux-256color", 24}}) {
-    SCOPED_TRACE(std::string(g.term) + " " + std::to_string(g.rows) + " rows");
+struct TypicalUse : ::testing::TestWithParam<testing::TerminalSetup> {};
+
+TEST_P(TypicalUse, LoadEditSaveAndLeave) {
+  {
     char dir[] = "/tmp/qr-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string file = std::string(dir) + "/FILE_ID.DIZ";
     std::ofstream(file, std::ios::binary) << "HELLO - THERE\r\n";
 
-    TmuxOptions o;
-    o.term = g.term;
-    o.rows = g.rows;
+    TmuxOptions o = testing::OptionsFor(GetParam());
     o.workingDirectory = dir;
     TmuxSession t(o);
     ASSERT_TRUE(t.started());
@@ -65,6 +61,9 @@ TEST(TypicalUse, LoadEditSaveAndLeave) {
     std::filesystem::remove_all(dir);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TypicalUse, ::testing::ValuesIn(testing::AllTerminalSetups()),
+                         [](const auto& info) { return testing::SetupName(info.param); });
 
 }  // namespace
 }  // namespace quelp

@@ -1,0 +1,47 @@
+// The terminals the end-to-end roads run on: 80x24 and 80x25 under the
+// common TERM values, and once without colours (NO_COLOR).
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/tmux.h"
+
+namespace quelp::testing {
+
+struct TerminalSetup {
+  std::string term;
+  int rows;
+  bool noColor;
+};
+
+inline std::vector<TerminalSetup> AllTerminalSetups() {
+  std::vector<TerminalSetup> setups;
+  for (const char* term : {"xterm-256color", "screen-256color", "tmux-256color", "xterm"})
+    for (int rows : {24, 25}) setups.push_back({term, rows, false});
+  setups.push_back({"xterm-256color", 25, true});
+  return setups;
+}
+
+inline std::string SetupName(const TerminalSetup& s) {
+  std::string name = s.term + "_80x" + std::to_string(s.rows) + (s.noColor ? "_NO_COLOR" : "");
+  for (char& c : name)
+    if (c == '-') c = '_';
+  return name;
+}
+
+// How a test's name shows a setup.
+inline void PrintTo(const TerminalSetup& s, std::ostream* os) {
+  *os << SetupName(s);
+}
+
+inline TmuxOptions OptionsFor(const TerminalSetup& s) {
+  TmuxOptions o;
+  o.term = s.term;
+  o.rows = s.rows;
+  if (s.noColor) o.environment.push_back("NO_COLOR=1");
+  return o;
+}
+
+}  // namespace quelp::testing
