@@ -61,6 +61,8 @@ class SlowTypist : public HeadlessPlatform {
     advance(1);
     return true;
   }
+  // A wait for a key with no deadline meets the typist the same way.
+  void waitKey() override { waitInput(1); }
 
  private:
   std::deque<KeyEvent> pending_;
