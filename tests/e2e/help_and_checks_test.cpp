@@ -21,47 +21,44 @@ using testing::TmuxSession;
 struct HelpAndChecks : ::testing::TestWithParam<testing::TerminalSetup> {};
 
 TEST_P(HelpAndChecks, HelpWindowSeparatorCheckAndExitConfirmation) {
-  {
-    TmuxSession t(testing::OptionsFor(GetParam()));
-    ASSERT_TRUE(t.started());
-    ASSERT_TRUE(t.waitFor("<esc> = Exit program "));
-    t.sendKeys({"1"});
-    ASSERT_TRUE(t.waitFor("<esc> = Exit text editor"));
-    t.sendText("NO HYPHEN HERE");
-    ASSERT_TRUE(t.waitFor("NO HYPHEN HERE"));
+  TmuxSession t(testing::OptionsFor(GetParam()));
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.waitFor("<esc> = Exit program "));
+  t.sendKeys({"1"});
+  ASSERT_TRUE(t.waitFor("<esc> = Exit text editor"));
+  t.sendText("NO HYPHEN HERE");
+  ASSERT_TRUE(t.waitFor("NO HYPHEN HERE"));
 
-    t.sendKeys({"F1"});
-    ASSERT_TRUE(t.waitFor("Press Escape to exit help")) << t.capture();
-    EXPECT_NE(t.capture().find("Ctrl-Y          - Delete the current line"), std::string::npos);
-    t.sendKeys({"Escape"});
-    ASSERT_TRUE(t.waitForGone("Press Escape to exit help")) << t.capture();
-    EXPECT_NE(t.capture().find("NO HYPHEN HERE"), std::string::npos);  // the text under it is back
+  t.sendKeys({"F1"});
+  ASSERT_TRUE(t.waitFor("Press Escape to exit help")) << t.capture();
+  EXPECT_NE(t.capture().find("Ctrl-Y          - Delete the current line"), std::string::npos);
+  t.sendKeys({"Escape"});
+  ASSERT_TRUE(t.waitForGone("Press Escape to exit help")) << t.capture();
+  EXPECT_NE(t.capture().find("NO HYPHEN HERE"), std::string::npos);  // the text under it is back
 
-    t.sendKeys({"Escape"});
-    ASSERT_TRUE(t.waitFor("The separator is missing or misplaced.")) << t.capture();
-    t.sendKeys({"2"});
-    ASSERT_TRUE(t.waitFor("1  Save file")) << t.capture();
-    t.sendKeys({"3"});
-    ASSERT_TRUE(t.waitFor("FILE_ID.DIZ not saved.")) << t.capture();
-    t.sendKeys({"3"});
-    ASSERT_TRUE(t.waitFor("1  Create file")) << t.capture();
-    t.sendKeys({"3"});
-    ASSERT_TRUE(t.waitForExit()) << t.capture();
-    EXPECT_EQ(t.exitStatus(), 0);
-    EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
-    EXPECT_EQ(t.standardError(), "");
-  }
+  t.sendKeys({"Escape"});
+  ASSERT_TRUE(t.waitFor("The separator is missing or misplaced.")) << t.capture();
+  t.sendKeys({"2"});
+  ASSERT_TRUE(t.waitFor("1  Save file")) << t.capture();
+  t.sendKeys({"3"});
+  ASSERT_TRUE(t.waitFor("FILE_ID.DIZ not saved.")) << t.capture();
+  t.sendKeys({"3"});
+  ASSERT_TRUE(t.waitFor("1  Create file")) << t.capture();
+  t.sendKeys({"3"});
+  ASSERT_TRUE(t.waitForExit()) << t.capture();
+  EXPECT_EQ(t.exitStatus(), 0);
+  EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
+  EXPECT_EQ(t.standardError(), "");
 }
 
 // The other two checks: text past line ten ("Delete excess"), and a loaded
 // file whose text was deleted (the delete prompt, answered "y").
 TEST_P(HelpAndChecks, ExcessLinesAndEmptyTextPrompts) {
-  char dir[] = "/tmp/qc-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string file = std::string(dir) + "/FILE_ID.DIZ";
-  std::ofstream(file, std::ios::binary) << "HELLO - THERE\r\n";
+  testing::DizDirectory dir("HELLO - THERE\r\n");
+  ASSERT_FALSE(dir.path.empty());
+  const std::string& file = dir.file;
   TmuxOptions o = testing::OptionsFor(GetParam());
-  o.workingDirectory = dir;
+  o.workingDirectory = dir.path;
   TmuxSession t(o);
   ASSERT_TRUE(t.started());
   ASSERT_TRUE(t.waitFor("<esc> = Exit program "));
@@ -98,7 +95,6 @@ TEST_P(HelpAndChecks, ExcessLinesAndEmptyTextPrompts) {
   t.sendKeys({"Escape"});
   ASSERT_TRUE(t.waitForExit()) << t.capture();
   EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
-  std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, HelpAndChecks,

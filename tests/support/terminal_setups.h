@@ -2,6 +2,10 @@
 // common TERM values, and once without colours (NO_COLOR).
 #pragma once
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -43,5 +47,24 @@ inline TmuxOptions OptionsFor(const TerminalSetup& s) {
   if (s.noColor) o.environment.push_back("NO_COLOR=1");
   return o;
 }
+
+// A fresh directory under /tmp holding a FILE_ID.DIZ with `contents`,
+// removed with everything in it when the test ends, however it ends.
+struct DizDirectory {
+  explicit DizDirectory(const std::string& contents) {
+    char pattern[] = "/tmp/qd-XXXXXX";
+    if (mkdtemp(pattern)) path = pattern;
+    file = path + "/FILE_ID.DIZ";
+    if (!path.empty()) std::ofstream(file, std::ios::binary) << contents;
+  }
+  ~DizDirectory() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+  DizDirectory(const DizDirectory&) = delete;
+  DizDirectory& operator=(const DizDirectory&) = delete;
+  std::string path;  // empty when the directory could not be made
+  std::string file;
+};
 
 }  // namespace quelp::testing
