@@ -3,6 +3,8 @@
 set -euo pipefail
 PACKAGES=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux
   cups-daemon cups-client libcups2-dev
+  libzip-dev  # FILE_ID.DIZ inside ZIP archives
+  zip unzip   # the archive round-trip tests (Info-ZIP's archives and unzip -t)
   clang libclang-rt-14-dev  # the fuzz targets (libFuzzer's runtime is only recommended by clang)
   nano mg)  # the peers of bench/terminal_bench.py
 missing=()

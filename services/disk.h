@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/host_fs.h"
 #include "services/services.h"
 
 namespace quelp {
@@ -65,6 +66,13 @@ void FileDelete(Services& sv, const std::string& name);
 void FileReplaceBegin(Services& sv, const std::string& name, int& handle);
 void FileReplaceCommit(Services& sv, int handle);
 void FileReplaceAbandon(Services& sv, int handle);
+
+// The same replacement of a whole file, on a host path and without the
+// drive table: `bytes` go to a new file beside the file `path` names
+// (links followed), which takes its place, with its permission bits, once
+// complete. Returns 0 or the error code; on failure the old file is as it
+// was and no new file is left behind.
+int ReplaceHostFile(HostFs& fs, const std::string& path, const std::string& bytes);
 
 int DiskFailed(Services& sv);
 int DiskErrorCode(Services& sv);

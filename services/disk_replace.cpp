@@ -44,36 +44,28 @@ void Discard(HostFs& fs, const OpenFile& file) {
   fs.unlink(file.tempPath);
 }
 
-}  // namespace
-
-void FileReplaceBegin(Services& sv, const std::string& name, int& handle) {
-  handle = -1;
-  ClearCode(sv);
-  HostName host;
-  if (const int code = ResolveName(sv, name, host); code != 0) return void(SetCode(sv, code));
-  if (host.drive->writeProtected) return void(SetCode(sv, kWriteProtected));
-  HostFs& fs = sv.platform.fs();
-
-  OpenFile file;
-  file.drive = host.letter;
+// Starts the replacement of the file at host path `path`: the new file is
+// made beside the file that `path` names once links are followed. Returns
+// 0 or the code to record.
+int BeginReplace(HostFs& fs, const std::string& path, OpenFile& file) {
   file.replacing = true;
-  if (const int error = FollowLinks(fs, host.path, file.targetPath); error != 0)
-    return void(SetCode(sv, error == ENOENT ? kPathNotFound : CodeForErrno(error)));
+  if (const int error = FollowLinks(fs, path, file.targetPath); error != 0)
+    return error == ENOENT ? kPathNotFound : CodeForErrno(error);
 
   struct stat st {};
   if (fs.stat(file.targetPath, st) == 0) {
-    if (!S_ISREG(st.st_mode)) return void(SetCode(sv, kAccessDenied));
-    if (IsReadOnly(st)) return void(SetCode(sv, kReadOnlyConflict));
+    if (!S_ISREG(st.st_mode)) return kAccessDenied;
+    if (IsReadOnly(st)) return kReadOnlyConflict;
     file.targetExisted = true;
     file.mode = st.st_mode & 07777;
     file.uid = st.st_uid;
     file.gid = st.st_gid;
   } else {
     const int error = errno;
-    if (error != ENOENT) return void(SetCode(sv, CodeForErrno(error)));
+    if (error != ENOENT) return CodeForErrno(error);
     struct stat dir {};
     if (fs.stat(HostDirName(file.targetPath), dir) != 0 || !S_ISDIR(dir.st_mode))
-      return void(SetCode(sv, kPathNotFound));
+      return kPathNotFound;
   }
 
   std::string prefix(1, '.');
@@ -82,27 +74,17 @@ void FileReplaceBegin(Services& sv, const std::string& name, int& handle) {
   file.fd = fs.createExclusive(HostDirName(file.targetPath), prefix, file.tempPath);
   if (file.fd < 0) {
     const int error = errno;
-    return void(
-        SetCode(sv, error == ENOENT || error == ENOTDIR ? kPathNotFound : CodeForErrno(error)));
+    return error == ENOENT || error == ENOTDIR ? kPathNotFound : CodeForErrno(error);
   }
-  handle = AddFile(sv, file);
-  if (handle < 0) {
-    Discard(fs, file);
-    SetCode(sv, kTooManyHandles);
-  }
+  return 0;
 }
 
-void FileReplaceCommit(Services& sv, int handle) {
-  ClearCode(sv);
-  OpenFile* found = FindFile(sv, handle);
-  if (!found || !found->replacing) return void(SetCode(sv, kBadFileNumber));
-  const OpenFile file = *found;
-  sv.disk.files.erase(handle);
-  HostFs& fs = sv.platform.fs();
-
+// Puts a complete replacement in the target's place; on failure the new
+// file is removed and the old one left as it was. Returns 0 or the code.
+int CommitReplace(HostFs& fs, const OpenFile& file) {
   auto fail = [&](int error) {
     Discard(fs, file);
-    SetCode(sv, CodeForErrno(error));
+    return CodeForErrno(error);
   };
   if (fs.fsync(file.fd) != 0) return fail(errno);
   if (file.targetExisted) {
@@ -116,12 +98,12 @@ void FileReplaceCommit(Services& sv, int handle) {
   if (fs.close(file.fd) != 0) {
     const int error = errno;
     fs.unlink(file.tempPath);
-    return void(SetCode(sv, CodeForErrno(error)));
+    return CodeForErrno(error);
   }
   if (fs.rename(file.tempPath, file.targetPath) != 0) {
     const int error = errno;
     fs.unlink(file.tempPath);
-    return void(SetCode(sv, CodeForErrno(error)));
+    return CodeForErrno(error);
   }
   // The new file is in place; making its directory entry durable is a
   // courtesy whose failure changes nothing the user could act on.
@@ -130,6 +112,36 @@ void FileReplaceCommit(Services& sv, int handle) {
     fs.fsync(dir);
     fs.close(dir);
   }
+  return 0;
+}
+
+}  // namespace
+
+void FileReplaceBegin(Services& sv, const std::string& name, int& handle) {
+  handle = -1;
+  ClearCode(sv);
+  HostName host;
+  if (const int code = ResolveName(sv, name, host); code != 0) return void(SetCode(sv, code));
+  if (host.drive->writeProtected) return void(SetCode(sv, kWriteProtected));
+  HostFs& fs = sv.platform.fs();
+
+  OpenFile file;
+  file.drive = host.letter;
+  if (const int code = BeginReplace(fs, host.path, file); code != 0) return void(SetCode(sv, code));
+  handle = AddFile(sv, file);
+  if (handle < 0) {
+    Discard(fs, file);
+    SetCode(sv, kTooManyHandles);
+  }
+}
+
+void FileReplaceCommit(Services& sv, int handle) {
+  ClearCode(sv);
+  OpenFile* found = FindFile(sv, handle);
+  if (!found || !found->replacing) return void(SetCode(sv, kBadFileNumber));
+  const OpenFile file = *found;
+  sv.disk.files.erase(handle);
+  if (const int code = CommitReplace(sv.platform.fs(), file); code != 0) SetCode(sv, code);
 }
 
 void FileReplaceAbandon(Services& sv, int handle) {
@@ -138,6 +150,22 @@ void FileReplaceAbandon(Services& sv, int handle) {
   const OpenFile file = *found;
   sv.disk.files.erase(handle);
   Discard(sv.platform.fs(), file);
+}
+
+int ReplaceHostFile(HostFs& fs, const std::string& path, const std::string& bytes) {
+  OpenFile file;
+  if (const int code = BeginReplace(fs, path, file); code != 0) return code;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = fs.write(file.fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) {
+      const int code = n < 0 ? CodeForErrno(errno) : kDiskFull;
+      Discard(fs, file);
+      return code;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return CommitReplace(fs, file);
 }
 
 }  // namespace quelp

@@ -1,0 +1,241 @@
+// The FILE_ID.DIZ member of a ZIP archive, through libzip on buffers.
+#include "services/zip_member.h"
+
+#include <zip.h>
+
+#include <cstring>
+#include <memory>
+
+namespace quelp {
+
+namespace {
+
+constexpr const char* kDizName = "FILE_ID.DIZ";
+// Timestamps other archivers add beside the DOS time; a member rewritten
+// with a new time drops them, or they would still give the old one.
+constexpr zip_uint16_t kExtraTimestamp = 0x5455;  // Info-ZIP's extended timestamp
+constexpr zip_uint16_t kExtraNtfs = 0x000a;       // NTFS times
+
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool IsDizName(const char* name) {
+  if (!name || std::strlen(name) != std::strlen(kDizName)) return false;
+  for (size_t i = 0; kDizName[i]; ++i)
+    if (Upper(name[i]) != kDizName[i]) return false;
+  return true;
+}
+
+ZipStatus StatusOf(int zipError) {
+  return zipError == ZIP_ER_MEMORY ? ZipStatus::NoMemory : ZipStatus::Damaged;
+}
+
+// An archive opened over a buffer; the source outlives the archive so that
+// what zip_close writes into it can be read back.
+struct Archive {
+  zip_source_t* source = nullptr;
+  zip_t* za = nullptr;
+  ~Archive() {
+    if (za) zip_discard(za);
+    if (source) zip_source_free(source);
+  }
+};
+
+// Opens `bytes` (which must live as long as the archive); 0 or the libzip
+// error code, with its text in `detail`.
+int Open(Archive& a, const std::string& bytes, int flags, std::string& detail) {
+  zip_error_t error;
+  zip_error_init(&error);
+  a.source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+  if (!a.source) {
+    detail = zip_error_strerror(&error);
+    const int code = zip_error_code_zip(&error);
+    zip_error_fini(&error);
+    return code;
+  }
+  zip_source_keep(a.source);
+  a.za = zip_open_from_source(a.source, flags | ZIP_CHECKCONS, &error);
+  if (!a.za) {
+    detail = zip_error_strerror(&error);
+    const int code = zip_error_code_zip(&error);
+    zip_error_fini(&error);
+    // zip_open_from_source took no reference on failure.
+    zip_source_free(a.source);
+    a.source = nullptr;
+    return code == 0 ? ZIP_ER_NOZIP : code;
+  }
+  zip_error_fini(&error);
+  return 0;
+}
+
+// The index of the top-level FILE_ID.DIZ, or -1.
+zip_int64_t FindDiz(zip_t* za, std::string& name) {
+  const zip_int64_t count = zip_get_num_entries(za, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* entry = zip_get_name(za, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+    if (IsDizName(entry)) {
+      name = entry;
+      return i;
+    }
+  }
+  return -1;
+}
+
+bool IsEncrypted(zip_t* za, zip_uint64_t index) {
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(za, index, 0, &st) != 0) return false;
+  return (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+}
+
+}  // namespace
+
+ZipMember ReadDizMember(const std::string& archive) {
+  ZipMember member;
+  Archive a;
+  if (const int code = Open(a, archive, ZIP_RDONLY, member.detail); code != 0) {
+    member.status = StatusOf(code);
+    return member;
+  }
+  const zip_int64_t index = FindDiz(a.za, member.name);
+  if (index < 0) {
+    member.status = ZipStatus::NoMember;
+    return member;
+  }
+  const auto i = static_cast<zip_uint64_t>(index);
+  if (IsEncrypted(a.za, i)) {
+    member.status = ZipStatus::Encrypted;
+    return member;
+  }
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(a.za, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+    member.detail = zip_strerror(a.za);
+    member.status = ZipStatus::Damaged;
+    return member;
+  }
+  if (st.size > kMaxMemberBytes) {
+    member.status = ZipStatus::TooLarge;
+    return member;
+  }
+  zip_file_t* file = zip_fopen_index(a.za, i, 0);
+  if (!file) {
+    member.detail = zip_strerror(a.za);
+    member.status = StatusOf(zip_error_code_zip(zip_get_error(a.za)));
+    return member;
+  }
+  std::string bytes(static_cast<size_t>(st.size), '\0');
+  size_t got = 0;
+  // One byte more than the size it claims, so that a member whose data runs
+  // longer is caught; the CRC is checked when the data ends.
+  char extra = 0;
+  for (;;) {
+    char* into = got < bytes.size() ? bytes.data() + got : &extra;
+    const zip_uint64_t want = got < bytes.size() ? bytes.size() - got : 1;
+    const zip_int64_t n = zip_fread(file, into, want);
+    if (n < 0) {
+      member.detail = zip_file_strerror(file);
+      member.status = StatusOf(zip_error_code_zip(zip_file_get_error(file)));
+      zip_fclose(file);
+      return member;
+    }
+    if (n == 0) break;
+    if (got >= bytes.size()) {
+      member.detail = "member longer than its recorded size";
+      zip_fclose(file);
+      member.status = ZipStatus::Damaged;
+      return member;
+    }
+    got += static_cast<size_t>(n);
+  }
+  zip_fclose(file);
+  if (got != bytes.size()) {
+    member.detail = "member shorter than its recorded size";
+    member.status = ZipStatus::Damaged;
+    return member;
+  }
+  member.bytes = std::move(bytes);
+  member.status = ZipStatus::Ok;
+  return member;
+}
+
+ZipStatus ReplaceDizMember(const std::string& archive, const std::string& bytes, time_t mtime,
+                           std::string& out, std::string& detail) {
+  out.clear();
+  Archive a;
+  if (const int code = Open(a, archive, 0, detail); code != 0) return StatusOf(code);
+  std::string name;
+  zip_int64_t index = FindDiz(a.za, name);
+  if (index >= 0 && IsEncrypted(a.za, static_cast<zip_uint64_t>(index)))
+    return ZipStatus::Encrypted;
+
+  zip_source_t* data = zip_source_buffer(a.za, bytes.data(), bytes.size(), 0);
+  if (!data) {
+    detail = zip_strerror(a.za);
+    return ZipStatus::NoMemory;
+  }
+  if (index >= 0) {
+    const auto i = static_cast<zip_uint64_t>(index);
+    if (zip_file_replace(a.za, i, data, 0) != 0) {
+      detail = zip_strerror(a.za);
+      zip_source_free(data);
+      return StatusOf(zip_error_code_zip(zip_get_error(a.za)));
+    }
+    const zip_flags_t both = ZIP_FL_CENTRAL | ZIP_FL_LOCAL;
+    zip_file_extra_field_delete_by_id(a.za, i, kExtraTimestamp, ZIP_EXTRA_FIELD_ALL, both);
+    zip_file_extra_field_delete_by_id(a.za, i, kExtraNtfs, ZIP_EXTRA_FIELD_ALL, both);
+  } else {
+    index = zip_file_add(a.za, kDizName, data, ZIP_FL_ENC_CP437);
+    if (index < 0) {
+      detail = zip_strerror(a.za);
+      zip_source_free(data);
+      return StatusOf(zip_error_code_zip(zip_get_error(a.za)));
+    }
+  }
+  if (zip_file_set_mtime(a.za, static_cast<zip_uint64_t>(index), mtime, 0) != 0) {
+    detail = zip_strerror(a.za);
+    return StatusOf(zip_error_code_zip(zip_get_error(a.za)));
+  }
+  if (zip_close(a.za) != 0) {
+    detail = zip_strerror(a.za);
+    return StatusOf(zip_error_code_zip(zip_get_error(a.za)));
+  }
+  a.za = nullptr;
+
+  // zip_close wrote the new archive into the buffer source.
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_source_stat(a.source, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+      zip_source_open(a.source) != 0) {
+    detail = zip_error_strerror(zip_source_error(a.source));
+    return ZipStatus::NoMemory;
+  }
+  std::string result(static_cast<size_t>(st.size), '\0');
+  size_t got = 0;
+  while (got < result.size()) {
+    const zip_int64_t n = zip_source_read(a.source, result.data() + got, result.size() - got);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  zip_source_close(a.source);
+  if (got != result.size()) {
+    detail = "the new archive could not be read back";
+    return ZipStatus::NoMemory;
+  }
+  out = std::move(result);
+  return ZipStatus::Ok;
+}
+
+bool LooksLikeZip(const std::string& head) {
+  return head.size() >= 4 && head[0] == 'P' && head[1] == 'K' &&
+         ((head[2] == 3 && head[3] == 4) || (head[2] == 5 && head[3] == 6));
+}
+
+bool HasZipSuffix(const std::string& name) {
+  if (name.size() < 4) return false;
+  const std::string tail = name.substr(name.size() - 4);
+  return tail[0] == '.' && Upper(tail[1]) == 'Z' && Upper(tail[2]) == 'I' && Upper(tail[3]) == 'P';
+}
+
+}  // namespace quelp
