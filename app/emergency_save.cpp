@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <strings.h>
@@ -142,9 +143,19 @@ std::string EmergencyText(AppContext& app) {
 std::vector<std::string> EmergencyDirectories(AppContext& app, std::string& name) {
   std::vector<std::string> dirs;
   std::string dir, located;
-  if (HostLocation(app, dir, located) && !dir.empty()) dirs.push_back(dir);
-  if (std::string home = HomeDirectory(); !home.empty()) dirs.push_back(home);
   name = CopyName(app.FilePath);
+  if (HostLocation(app, dir, located) && !dir.empty()) {
+    // The description of an archive is saved beside the archive, named
+    // after both: UPLOAD.ZIP.FILE_ID.DIZ.save.
+    struct stat st {};
+    if (stat(dir.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      const size_t slash = dir.rfind('/');
+      name = dir.substr(slash + 1) + "." + name;
+      dir = slash == 0 ? "/" : dir.substr(0, slash);
+    }
+    dirs.push_back(dir);
+  }
+  if (std::string home = HomeDirectory(); !home.empty()) dirs.push_back(home);
   return dirs;
 }
 

@@ -41,7 +41,7 @@ int FollowLinks(HostFs& fs, const std::string& path, std::string& target) {
 
 void Discard(HostFs& fs, const OpenFile& file) {
   fs.close(file.fd);
-  fs.unlink(file.tempPath);
+  if (!file.tempPath.empty()) fs.unlink(file.tempPath);
 }
 
 // Starts the replacement of the file at host path `path`: the new file is
@@ -127,7 +127,10 @@ void FileReplaceBegin(Services& sv, const std::string& name, int& handle) {
 
   OpenFile file;
   file.drive = host.letter;
-  if (const int code = BeginReplace(fs, host.path, file); code != 0) return void(SetCode(sv, code));
+  std::string archive;
+  const int code = InArchive(fs, host.path, archive) ? BeginArchiveReplace(sv, archive, file)
+                                                     : BeginReplace(fs, host.path, file);
+  if (code != 0) return void(SetCode(sv, code));
   handle = AddFile(sv, file);
   if (handle < 0) {
     Discard(fs, file);
@@ -141,7 +144,9 @@ void FileReplaceCommit(Services& sv, int handle) {
   if (!found || !found->replacing) return void(SetCode(sv, kBadFileNumber));
   const OpenFile file = *found;
   sv.disk.files.erase(handle);
-  if (const int code = CommitReplace(sv.platform.fs(), file); code != 0) SetCode(sv, code);
+  const int code = file.archivePath.empty() ? CommitReplace(sv.platform.fs(), file)
+                                            : CommitArchiveReplace(sv, file);
+  if (code != 0) SetCode(sv, code);
 }
 
 void FileReplaceAbandon(Services& sv, int handle) {

@@ -89,6 +89,37 @@ bool IsEncrypted(zip_t* za, zip_uint64_t index) {
   return (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
 }
 
+// Closes the archive, so that libzip writes the new one into its buffer
+// source, and reads that back into `out`.
+ZipStatus CloseInto(Archive& a, std::string& out, std::string& detail) {
+  if (zip_close(a.za) != 0) {
+    detail = zip_strerror(a.za);
+    return StatusOf(zip_error_code_zip(zip_get_error(a.za)));
+  }
+  a.za = nullptr;
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_source_stat(a.source, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+      zip_source_open(a.source) != 0) {
+    detail = zip_error_strerror(zip_source_error(a.source));
+    return ZipStatus::NoMemory;
+  }
+  std::string result(static_cast<size_t>(st.size), '\0');
+  size_t got = 0;
+  while (got < result.size()) {
+    const zip_int64_t n = zip_source_read(a.source, result.data() + got, result.size() - got);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  zip_source_close(a.source);
+  if (got != result.size()) {
+    detail = "the new archive could not be read back";
+    return ZipStatus::NoMemory;
+  }
+  out = std::move(result);
+  return ZipStatus::Ok;
+}
+
 }  // namespace
 
 ZipMember ReadDizMember(const std::string& archive) {
@@ -197,34 +228,32 @@ ZipStatus ReplaceDizMember(const std::string& archive, const std::string& bytes,
     detail = zip_strerror(a.za);
     return StatusOf(zip_error_code_zip(zip_get_error(a.za)));
   }
-  if (zip_close(a.za) != 0) {
+  return CloseInto(a, out, detail);
+}
+
+ZipStatus RemoveDizMember(const std::string& archive, std::string& out, std::string& detail) {
+  out.clear();
+  Archive a;
+  if (const int code = Open(a, archive, 0, detail); code != 0) return StatusOf(code);
+  std::string name;
+  const zip_int64_t index = FindDiz(a.za, name);
+  if (index < 0) return ZipStatus::NoMember;
+  if (zip_get_num_entries(a.za, 0) == 1) {
+    // libzip removes an archive left with no members; an empty archive is
+    // kept instead: its end record alone, with the archive's comment.
+    int length = 0;
+    const char* comment = zip_get_archive_comment(a.za, &length, ZIP_FL_ENC_RAW);
+    out = std::string("PK\5\6", 4) + std::string(16, '\0');
+    out += static_cast<char>(length & 0xff);
+    out += static_cast<char>((length >> 8) & 0xff);
+    if (comment && length > 0) out.append(comment, static_cast<size_t>(length));
+    return ZipStatus::Ok;
+  }
+  if (zip_delete(a.za, static_cast<zip_uint64_t>(index)) != 0) {
     detail = zip_strerror(a.za);
     return StatusOf(zip_error_code_zip(zip_get_error(a.za)));
   }
-  a.za = nullptr;
-
-  // zip_close wrote the new archive into the buffer source.
-  zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_source_stat(a.source, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
-      zip_source_open(a.source) != 0) {
-    detail = zip_error_strerror(zip_source_error(a.source));
-    return ZipStatus::NoMemory;
-  }
-  std::string result(static_cast<size_t>(st.size), '\0');
-  size_t got = 0;
-  while (got < result.size()) {
-    const zip_int64_t n = zip_source_read(a.source, result.data() + got, result.size() - got);
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  zip_source_close(a.source);
-  if (got != result.size()) {
-    detail = "the new archive could not be read back";
-    return ZipStatus::NoMemory;
-  }
-  out = std::move(result);
-  return ZipStatus::Ok;
+  return CloseInto(a, out, detail);
 }
 
 bool LooksLikeZip(const std::string& head) {

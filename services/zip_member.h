@@ -38,6 +38,10 @@ ZipMember ReadDizMember(const std::string& archive);
 ZipStatus ReplaceDizMember(const std::string& archive, const std::string& bytes, time_t mtime,
                            std::string& out, std::string& detail);
 
+// A copy of `archive` without its FILE_ID.DIZ member (NoMember when it has
+// none); the other members are kept as they are.
+ZipStatus RemoveDizMember(const std::string& archive, std::string& out, std::string& detail);
+
 // Whether bytes begin as a ZIP archive does (a local header or an empty
 // archive's end record).
 bool LooksLikeZip(const std::string& head);

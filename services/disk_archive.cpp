@@ -1,0 +1,190 @@
+// ZIP archives as directories: the FILE_ID.DIZ inside one is read into a
+// file in memory, and written back by rewriting the whole archive, which
+// replaces the old one only once it is complete.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include "services/disk.h"
+#include "services/disk_internal.h"
+#include "services/zip_member.h"
+
+namespace quelp::disk {
+
+namespace {
+
+constexpr int kOutOfMemory = 7;
+constexpr int kDiskMediaError = 72;
+
+constexpr const char* kDizName = "FILE_ID.DIZ";
+
+bool IsDizName(const std::string& name) {
+  if (name.size() != 11) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i] >= 'a' && name[i] <= 'z' ? static_cast<char>(name[i] - 32) : name[i];
+    if (c != kDizName[i]) return false;
+  }
+  return true;
+}
+
+// The codes an archive's troubles are reported with: a damaged archive
+// (or one that is no ZIP archive at all) as a media error, an encrypted
+// description as access denied, one too large for a description as a line
+// too long for the buffer.
+int CodeForZip(ZipStatus status) {
+  switch (status) {
+    case ZipStatus::Ok:
+      return 0;
+    case ZipStatus::NoMember:
+      return kFileNotFound;
+    case ZipStatus::Encrypted:
+      return kAccessDenied;
+    case ZipStatus::TooLarge:
+      return kBufferTooSmall;
+    case ZipStatus::NoMemory:
+      return kOutOfMemory;
+    case ZipStatus::Damaged:
+      break;
+  }
+  return kDiskMediaError;
+}
+
+// Reads a whole host file; 0 or the code.
+int ReadHostFile(HostFs& fs, const std::string& path, std::string& bytes) {
+  const int fd = fs.open(path, O_RDONLY);
+  if (fd < 0) return errno == ENOENT ? kFileNotFound : CodeForErrno(errno);
+  bytes.clear();
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = fs.read(fd, buf, sizeof buf);
+    if (n < 0) {
+      const int error = errno;
+      fs.close(fd);
+      return CodeForErrno(error);
+    }
+    if (n == 0) break;
+    bytes.append(buf, static_cast<size_t>(n));
+  }
+  fs.close(fd);
+  return 0;
+}
+
+// A file in memory holding `bytes`, positioned at its start; -1 when none
+// can be made.
+int MemoryFile(const std::string& bytes) {
+  const int fd = memfd_create(kDizName, MFD_CLOEXEC);
+  if (fd < 0) return -1;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) {
+      ::close(fd);
+      return -1;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::lseek(fd, 0, SEEK_SET) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+bool InArchive(HostFs& fs, const std::string& hostPath, std::string& archive) {
+  if (!IsDizName(HostBaseName(hostPath))) return false;
+  const std::string parent = HostDirName(hostPath);
+  struct stat st {};
+  if (fs.stat(parent, st) != 0 || !S_ISREG(st.st_mode)) return false;
+  archive = parent;
+  if (HasZipSuffix(HostBaseName(parent))) return true;
+  const int fd = fs.open(parent, O_RDONLY);
+  if (fd < 0) return false;
+  std::string head(4, '\0');
+  const ssize_t n = fs.read(fd, head.data(), head.size());
+  fs.close(fd);
+  return n == 4 && LooksLikeZip(head);
+}
+
+int ArchiveMemberExists(Services& sv, const std::string& archive, bool& exists) {
+  exists = false;
+  std::string bytes;
+  if (const int code = ReadHostFile(sv.platform.fs(), archive, bytes); code != 0) return code;
+  const ZipMember member = ReadDizMember(bytes);
+  if (member.status == ZipStatus::NoMember) return 0;
+  if (member.status == ZipStatus::Damaged || member.status == ZipStatus::NoMemory)
+    return CodeForZip(member.status);
+  exists = true;  // an encrypted or oversized one is there, if unreadable
+  return 0;
+}
+
+int OpenArchiveMember(Services& sv, const std::string& archive, int& fd) {
+  fd = -1;
+  std::string bytes;
+  if (const int code = ReadHostFile(sv.platform.fs(), archive, bytes); code != 0) return code;
+  const ZipMember member = ReadDizMember(bytes);
+  if (member.status != ZipStatus::Ok) return CodeForZip(member.status);
+  fd = MemoryFile(member.bytes);
+  return fd < 0 ? kOutOfMemory : 0;
+}
+
+int BeginArchiveReplace(Services& sv, const std::string& archive, OpenFile& file) {
+  HostFs& fs = sv.platform.fs();
+  struct stat st {};
+  if (fs.stat(archive, st) != 0) return CodeForErrno(errno);
+  if (IsReadOnly(st)) return kReadOnlyConflict;
+  std::string bytes;
+  if (const int code = ReadHostFile(fs, archive, bytes); code != 0) return code;
+  // An archive that cannot be read is never rewritten.
+  const ZipMember member = ReadDizMember(bytes);
+  if (member.status != ZipStatus::Ok && member.status != ZipStatus::NoMember &&
+      member.status != ZipStatus::TooLarge)
+    return CodeForZip(member.status);
+  file.fd = MemoryFile("");
+  if (file.fd < 0) return kOutOfMemory;
+  file.replacing = true;
+  file.archivePath = archive;
+  return 0;
+}
+
+int CommitArchiveReplace(Services& sv, const OpenFile& file) {
+  HostFs& fs = sv.platform.fs();
+  std::string bytes;
+  int code = 0;
+  if (fs.lseek(file.fd, 0, SEEK_SET) != 0) code = CodeForErrno(errno);
+  char buf[4096];
+  while (code == 0) {
+    const ssize_t n = fs.read(file.fd, buf, sizeof buf);
+    if (n < 0) code = CodeForErrno(errno);
+    if (n <= 0) break;
+    bytes.append(buf, static_cast<size_t>(n));
+  }
+  fs.close(file.fd);
+  if (code != 0) return code;
+
+  std::string archive;
+  if (code = ReadHostFile(fs, file.archivePath, archive); code != 0) return code;
+  std::string rebuilt, detail;
+  const ZipStatus status = ReplaceDizMember(archive, bytes, std::time(nullptr), rebuilt, detail);
+  if (status != ZipStatus::Ok) return CodeForZip(status);
+  return ReplaceHostFile(fs, file.archivePath, rebuilt);
+}
+
+int DeleteArchiveMember(Services& sv, const std::string& archive) {
+  HostFs& fs = sv.platform.fs();
+  struct stat st {};
+  if (fs.stat(archive, st) != 0) return CodeForErrno(errno);
+  if (IsReadOnly(st)) return kAccessDenied;
+  std::string bytes;
+  if (const int code = ReadHostFile(fs, archive, bytes); code != 0) return code;
+  std::string rebuilt, detail;
+  const ZipStatus status = RemoveDizMember(bytes, rebuilt, detail);
+  if (status != ZipStatus::Ok) return CodeForZip(status);
+  return ReplaceHostFile(fs, archive, rebuilt);
+}
+
+}  // namespace quelp::disk
