@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "platform/host_fs.h"
 
 namespace quelp {
@@ -39,11 +40,12 @@ int RunCheckMode(const CheckOptions& options, HostFs& fs, std::ostream& out, std
 
 namespace quelp {
 
-// Whether the command line asks for --check or --fix.
-bool IsCheckCommand(int argc, char** argv);
-// Runs --check or --fix as the command line says (options -r/--recursive
-// and --dry-run, then the paths) on the real filesystem, standard output
-// and standard error; returns the exit status.
-int CheckCommand(int argc, char** argv);
+// Whether the command line asks for --check or --fix (or gives one of
+// their options).
+bool IsCheckCommand(const CommandLine& cl);
+// Runs --check or --fix as the command line says, on the real filesystem,
+// standard output and standard error; returns the exit status (2, with one
+// line on standard error, for options that do not go together).
+int CheckCommand(const CommandLine& cl);
 
 }  // namespace quelp

@@ -100,7 +100,11 @@ Screen DriveDirectoryEntry(AppContext& app) {
   int exitcode = 0;
   TEXTIN(sv, app.PathEntry, kFieldLength, kFalse, kFalse, exitcode, app.InputAttribute);
   if (exitcode == 1 || exitcode == 2) return Screen::MainMenu;
+  return LoadEnteredPath(app);
+}
 
+Screen LoadEnteredPath(AppContext& app) {
+  app.FilePath = kDizName;
   int result = 0;
   ValidatePath(app, app.PathEntry, kTrue, result);
   if (result == 2) return Screen::MainMenu;

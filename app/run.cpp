@@ -19,10 +19,17 @@ struct EmergencySaveRelease {
 }  // namespace
 
 // The emergency save is offered from start-up until the user leaves.
-int RunProgram(AppContext& app) {
+int RunProgram(AppContext& app, FirstScreen first, const std::string& startArchive) {
   app.sv.platform.emergencySave = [&app]() { return EmergencySave(app); };
   StartUp(app);
-  Screen screen = Screen::MainMenu;
+  // An archive stands where a directory can: the entry takes it as the
+  // directory of its FILE_ID.DIZ.
+  if (!startArchive.empty()) {
+    std::string entry = app.StartDirectory;
+    if (entry.empty() || entry.back() != '\\') entry += '\\';
+    app.PathEntry = entry + UpperCase(startArchive);
+  }
+  Screen screen = first == FirstScreen::LoadStartFile ? Screen::PathEntered : Screen::MainMenu;
   while (screen != Screen::Exit) screen = NextScreen(app, screen);
   app.sv.platform.emergencySave = nullptr;
   app.sv.platform.setCrashSnapshot({});  // the user has left: nothing is lost
@@ -31,11 +38,11 @@ int RunProgram(AppContext& app) {
   return 0;
 }
 
-int RunQuelp(Platform& platform) {
+int RunQuelp(Platform& platform, FirstScreen first, const std::string& startArchive) {
   Services sv(platform);
   AppContext app(sv);
   EmergencySaveRelease release{platform};
-  return RunProgram(app);
+  return RunProgram(app, first, startArchive);
 }
 
 }  // namespace quelp
