@@ -3,6 +3,7 @@
 
 #include <zip.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -47,14 +48,24 @@ struct Archive {
 int Open(Archive& a, const std::string& bytes, int flags, std::string& detail) {
   zip_error_t error;
   zip_error_init(&error);
-  a.source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+  // An archive opened for writing gets its own copy, for libzip to free:
+  // rewriting a buffer source frees its first buffer, whoever made it.
+  void* data = const_cast<char*>(bytes.data());
+  int owned = 0;
+  if (!(flags & ZIP_RDONLY) && !bytes.empty()) {
+    data = std::malloc(bytes.size());
+    if (!data) return ZIP_ER_MEMORY;
+    std::memcpy(data, bytes.data(), bytes.size());
+    owned = 1;
+  }
+  a.source = zip_source_buffer_create(data, bytes.size(), owned, &error);
+  if (!a.source && owned) std::free(data);
   if (!a.source) {
     detail = zip_error_strerror(&error);
     const int code = zip_error_code_zip(&error);
     zip_error_fini(&error);
     return code;
   }
-  zip_source_keep(a.source);
   a.za = zip_open_from_source(a.source, flags | ZIP_CHECKCONS, &error);
   if (!a.za) {
     detail = zip_error_strerror(&error);
@@ -65,6 +76,9 @@ int Open(Archive& a, const std::string& bytes, int flags, std::string& detail) {
     a.source = nullptr;
     return code == 0 ? ZIP_ER_NOZIP : code;
   }
+  // The archive holds the source now; this reference keeps it beyond the
+  // archive's close.
+  zip_source_keep(a.source);
   zip_error_fini(&error);
   return 0;
 }
