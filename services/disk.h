@@ -50,7 +50,11 @@ int32_t DirectoryFree(Services& sv, const std::string& dir);
 int PathValid(const std::string& path);
 int FileExists(Services& sv, const std::string& name);
 void FileCreate(Services& sv, const std::string& name);
-void FileOpen(Services& sv, const std::string& name, int& handle);
+// Opens an existing regular file, for reading and writing or for reading
+// only (a read-only file opens only for reading).
+enum class OpenMode { ReadWrite, Read };
+void FileOpen(Services& sv, const std::string& name, int& handle,
+              OpenMode mode = OpenMode::ReadWrite);
 std::string FileReadLine(Services& sv, int handle, std::string& buffer);
 void FileWrite(Services& sv, int handle, const std::string& text);
 int32_t FileSize(Services& sv, int handle);
