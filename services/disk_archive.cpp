@@ -10,6 +10,7 @@
 
 #include "services/disk.h"
 #include "services/disk_internal.h"
+#include "services/strings.h"
 #include "services/zip_member.h"
 
 namespace quelp::disk {
@@ -188,3 +189,17 @@ int DeleteArchiveMember(Services& sv, const std::string& archive) {
 }
 
 }  // namespace quelp::disk
+
+namespace quelp {
+
+int InsideArchive(Services& sv, const std::string& name) {
+  const int saved = sv.disk.errorCode;
+  disk::HostName host;
+  std::string archive;
+  const bool inside = disk::ResolveName(sv, name, host) == 0 &&
+                      disk::InArchive(sv.platform.fs(), host.path, archive);
+  sv.disk.errorCode = saved;
+  return inside ? kTrue : kFalse;
+}
+
+}  // namespace quelp

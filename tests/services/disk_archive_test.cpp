@@ -2,6 +2,7 @@
 // replaced and deleted through the ordinary file services, and an archive
 // that cannot be read reported and never written.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
@@ -217,6 +218,29 @@ TEST_F(DiskArchiveTest, DeletingTheDescriptionKeepsTheArchive) {
   EXPECT_EQ(DiskErrorCode(sv), 0);
   EXPECT_EQ(MemberNames(ReadBytes(dir / "UPLOAD.ZIP")), std::vector<std::string>{});
   EXPECT_EQ(ReadDizMember(ReadBytes(dir / "UPLOAD.ZIP")).status, ZipStatus::NoMember);
+}
+
+TEST_F(DiskArchiveTest, TheDriveChecksLookAtTheArchivesDirectory) {
+  std::filesystem::create_directory(dir / "up");
+  WriteBytes(dir / "up/upload.zip", MakeUpload());
+  const auto size = static_cast<int32_t>(MakeUpload().size());
+  EXPECT_NE(DirectoryReady(sv, "D:\\UP\\UPLOAD.ZIP"), 0);
+  EXPECT_NE(DirectoryWritable(sv, "D:\\UP\\UPLOAD.ZIP"), 0);
+  EXPECT_EQ(DiskErrorCode(sv), 0);
+  EXPECT_EQ(Listing(dir / "up"), std::vector<std::string>{"upload.zip"});
+  // The free space is what the rewritten archive leaves.
+  driveD().freeBytes = 10000;
+  EXPECT_EQ(DirectoryFree(sv, "D:\\UP\\UPLOAD.ZIP"), 10000 - size);
+  driveD().freeBytes = size - 1;
+  EXPECT_EQ(DirectoryFree(sv, "D:\\UP\\UPLOAD.ZIP"), 0);
+  EXPECT_NE(InsideArchive(sv, "D:\\UP\\UPLOAD.ZIP\\FILE_ID.DIZ"), 0);
+  EXPECT_EQ(InsideArchive(sv, "D:\\UP\\FILE_ID.DIZ"), 0);
+  // A write-protected directory beside the archive: the archive cannot be rewritten.
+  ::chmod((dir / "up").c_str(), 0555);
+  if (::access((dir / "up").c_str(), W_OK) != 0) {
+    EXPECT_EQ(DirectoryWritable(sv, "D:\\UP\\UPLOAD.ZIP"), 0);
+  }
+  ::chmod((dir / "up").c_str(), 0755);
 }
 
 TEST_F(DiskArchiveTest, AFileThatIsNoArchiveIsNoDirectory) {
