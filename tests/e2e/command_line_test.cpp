@@ -87,11 +87,13 @@ TEST(CommandLine, HelpAndVersion) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(
-        r.out.starts_with("Usage: quelp [PATH]\n       quelp -h | --help | -V | --version\n"))
+        r.out.starts_with("Usage: quelp [PATH]\n       quelp --check [-r] PATH...\n"
+                          "       quelp --fix [-r] [--dry-run] PATH...\n"
+                          "       quelp -h | --help | -V | --version\n"))
         << r.out;
-    for (const char* part :
-         {"FILE_ID.DIZ", "drive C: is the root of the filesystem", "quelp was started in",
-          "PATH is a directory to start in", "Escape", "F1", "Exit status"})
+    for (const char* part : {"FILE_ID.DIZ", "drive C: is the root of the filesystem",
+                             "quelp was started in", "PATH is a directory to start in", "Escape",
+                             "F1", "Exit status", "ZIP archive", "quelp --check -r", "--dry-run"})
       EXPECT_NE(r.out.find(part), std::string::npos) << part;
   }
 }
