@@ -13,7 +13,7 @@
 
 #include "app/diz_check.h"
 #include "services/disk.h"
-#include "services/zip_member.h"
+#include "services/zip_host.h"
 
 namespace quelp {
 
@@ -141,10 +141,11 @@ class Walker {
   // when it is a ZIP archive if its name or its first bytes say so.
   void File(const std::string& path, bool maybeArchive) {
     Tick();
+    if (maybeArchive && HasZipSuffix(BaseName(path))) return Archive(path);
     std::string bytes;
     std::string reason;
     if (!ReadAll(path, bytes, reason)) return Unreadable(path, reason);
-    if (maybeArchive && (HasZipSuffix(path) || LooksLikeZip(bytes))) return Archive(path, bytes);
+    if (maybeArchive && LooksLikeZip(bytes)) return Archive(path);
     if (bytes.size() > kMaxMemberBytes) return Unreadable(path, "too large for a description");
     Description(path, bytes, [&](const std::string& fixed) {
       const int code = ReplaceHostFile(fs_, path, fixed);
@@ -152,9 +153,12 @@ class Walker {
     });
   }
 
-  void Archive(const std::string& path, const std::string& archive) {
-    const ZipMember member = ReadDizMember(archive);
+  // The archive is read where it lies; a fix rewrites it beside itself.
+  void Archive(const std::string& path) {
+    int code = 0;
+    const ZipMember member = ReadHostArchiveDiz(fs_, path, code);
     const std::string memberPath = Join(path, member.name.empty() ? kDizName : member.name);
+    if (code != 0) return Unreadable(path, DiskErrorText(code));
     switch (member.status) {
       case ZipStatus::Ok:
         break;
@@ -167,15 +171,16 @@ class Walker {
       case ZipStatus::NoMemory:
         return Unreadable(path, "out of memory");
       case ZipStatus::Damaged:
+      case ZipStatus::WriteFailed:
         return Unreadable(path, "not a ZIP archive libzip can read (" + member.detail + ")");
     }
     Description(memberPath, member.bytes, [&](const std::string& fixed) {
-      std::string rebuilt;
       std::string detail;
-      if (ReplaceDizMember(archive, fixed, opt_.now, rebuilt, detail) != ZipStatus::Ok)
-        return "the archive cannot be rewritten (" + detail + ")";
-      const int code = ReplaceHostFile(fs_, path, rebuilt);
-      return code == 0 ? std::string() : DiskErrorText(code);
+      int failed = 0;
+      const ZipStatus status = ReplaceHostArchiveDiz(fs_, path, fixed, opt_.now, detail, failed);
+      if (failed != 0) return DiskErrorText(failed);
+      if (status != ZipStatus::Ok) return "the archive cannot be rewritten (" + detail + ")";
+      return std::string();
     });
   }
 

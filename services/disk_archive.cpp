@@ -11,7 +11,7 @@
 #include "services/disk.h"
 #include "services/disk_internal.h"
 #include "services/strings.h"
-#include "services/zip_member.h"
+#include "services/zip_host.h"
 
 namespace quelp::disk {
 
@@ -47,30 +47,12 @@ int CodeForZip(ZipStatus status) {
       return kBufferTooSmall;
     case ZipStatus::NoMemory:
       return kOutOfMemory;
+    case ZipStatus::WriteFailed:
+      return kDeviceIoError;
     case ZipStatus::Damaged:
       break;
   }
   return kDiskMediaError;
-}
-
-// Reads a whole host file; 0 or the code.
-int ReadHostFile(HostFs& fs, const std::string& path, std::string& bytes) {
-  const int fd = fs.open(path, O_RDONLY);
-  if (fd < 0) return errno == ENOENT ? kFileNotFound : CodeForErrno(errno);
-  bytes.clear();
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = fs.read(fd, buf, sizeof buf);
-    if (n < 0) {
-      const int error = errno;
-      fs.close(fd);
-      return CodeForErrno(error);
-    }
-    if (n == 0) break;
-    bytes.append(buf, static_cast<size_t>(n));
-  }
-  fs.close(fd);
-  return 0;
 }
 
 // A file in memory holding `bytes`, positioned at its start; -1 when none
@@ -113,9 +95,9 @@ bool InArchive(HostFs& fs, const std::string& hostPath, std::string& archive) {
 
 int ArchiveMemberExists(Services& sv, const std::string& archive, bool& exists) {
   exists = false;
-  std::string bytes;
-  if (const int code = ReadHostFile(sv.platform.fs(), archive, bytes); code != 0) return code;
-  const ZipMember member = ReadDizMember(bytes);
+  int code = 0;
+  const ZipMember member = ReadHostArchiveDiz(sv.platform.fs(), archive, code);
+  if (code != 0) return code;
   if (member.status == ZipStatus::NoMember) return 0;
   if (member.status == ZipStatus::Damaged || member.status == ZipStatus::NoMemory)
     return CodeForZip(member.status);
@@ -125,9 +107,9 @@ int ArchiveMemberExists(Services& sv, const std::string& archive, bool& exists) 
 
 int OpenArchiveMember(Services& sv, const std::string& archive, int& fd) {
   fd = -1;
-  std::string bytes;
-  if (const int code = ReadHostFile(sv.platform.fs(), archive, bytes); code != 0) return code;
-  const ZipMember member = ReadDizMember(bytes);
+  int code = 0;
+  const ZipMember member = ReadHostArchiveDiz(sv.platform.fs(), archive, code);
+  if (code != 0) return code;
   if (member.status != ZipStatus::Ok) return CodeForZip(member.status);
   fd = MemoryFile(member.bytes);
   return fd < 0 ? kOutOfMemory : 0;
@@ -138,10 +120,10 @@ int BeginArchiveReplace(Services& sv, const std::string& archive, OpenFile& file
   struct stat st {};
   if (fs.stat(archive, st) != 0) return CodeForErrno(errno);
   if (IsReadOnly(st)) return kReadOnlyConflict;
-  std::string bytes;
-  if (const int code = ReadHostFile(fs, archive, bytes); code != 0) return code;
   // An archive that cannot be read is never rewritten.
-  const ZipMember member = ReadDizMember(bytes);
+  int code = 0;
+  const ZipMember member = ReadHostArchiveDiz(fs, archive, code);
+  if (code != 0) return code;
   if (member.status != ZipStatus::Ok && member.status != ZipStatus::NoMember &&
       member.status != ZipStatus::TooLarge)
     return CodeForZip(member.status);
@@ -166,13 +148,11 @@ int CommitArchiveReplace(Services& sv, const OpenFile& file) {
   }
   fs.close(file.fd);
   if (code != 0) return code;
-
-  std::string archive;
-  if (code = ReadHostFile(fs, file.archivePath, archive); code != 0) return code;
-  std::string rebuilt, detail;
-  const ZipStatus status = ReplaceDizMember(archive, bytes, std::time(nullptr), rebuilt, detail);
-  if (status != ZipStatus::Ok) return CodeForZip(status);
-  return ReplaceHostFile(fs, file.archivePath, rebuilt);
+  std::string detail;
+  const ZipStatus status =
+      ReplaceHostArchiveDiz(fs, file.archivePath, bytes, std::time(nullptr), detail, code);
+  if (code != 0) return code;
+  return CodeForZip(status);
 }
 
 int DeleteArchiveMember(Services& sv, const std::string& archive) {
@@ -180,12 +160,11 @@ int DeleteArchiveMember(Services& sv, const std::string& archive) {
   struct stat st {};
   if (fs.stat(archive, st) != 0) return CodeForErrno(errno);
   if (IsReadOnly(st)) return kAccessDenied;
-  std::string bytes;
-  if (const int code = ReadHostFile(fs, archive, bytes); code != 0) return code;
-  std::string rebuilt, detail;
-  const ZipStatus status = RemoveDizMember(bytes, rebuilt, detail);
-  if (status != ZipStatus::Ok) return CodeForZip(status);
-  return ReplaceHostFile(fs, archive, rebuilt);
+  std::string detail;
+  int code = 0;
+  const ZipStatus status = RemoveHostArchiveDiz(fs, archive, detail, code);
+  if (code != 0) return code;
+  return CodeForZip(status);
 }
 
 }  // namespace quelp::disk

@@ -64,6 +64,15 @@ inline bool IsReadOnly(const struct stat& st) {
   return (st.st_mode & 0222) == 0;
 }
 
+// Replacing a file at a host path: Begin makes the new file beside the
+// file `path` names (links followed) and fills `file`; Commit puts the
+// complete new file in its place with the old one's permission bits;
+// Discard closes and removes it. Begin and Commit return 0 or the code; on
+// failure nothing new is left behind and the old file is as it was.
+int BeginReplace(HostFs& fs, const std::string& path, OpenFile& file);
+int CommitReplace(HostFs& fs, const OpenFile& file);
+void Discard(HostFs& fs, const OpenFile& file);
+
 // ZIP archives as directories: a FILE_ID.DIZ whose host path has a ZIP
 // archive (a regular file named *.zip or beginning as one) for its
 // directory. True, with the archive's host path, when `hostPath` is such a

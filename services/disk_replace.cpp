@@ -39,6 +39,10 @@ int FollowLinks(HostFs& fs, const std::string& path, std::string& target) {
   return ELOOP;
 }
 
+}  // namespace
+
+namespace disk {
+
 void Discard(HostFs& fs, const OpenFile& file) {
   fs.close(file.fd);
   if (!file.tempPath.empty()) fs.unlink(file.tempPath);
@@ -115,7 +119,7 @@ int CommitReplace(HostFs& fs, const OpenFile& file) {
   return 0;
 }
 
-}  // namespace
+}  // namespace disk
 
 void FileReplaceBegin(Services& sv, const std::string& name, int& handle) {
   handle = -1;

@@ -32,53 +32,31 @@ ZipStatus StatusOf(int zipError) {
   return zipError == ZIP_ER_MEMORY ? ZipStatus::NoMemory : ZipStatus::Damaged;
 }
 
-// An archive opened over a buffer; the source outlives the archive so that
-// what zip_close writes into it can be read back.
+// An open archive; discarded (and its source freed) unless closed.
 struct Archive {
-  zip_source_t* source = nullptr;
   zip_t* za = nullptr;
   ~Archive() {
     if (za) zip_discard(za);
-    if (source) zip_source_free(source);
   }
 };
 
-// Opens `bytes` (which must live as long as the archive); 0 or the libzip
-// error code, with its text in `detail`.
-int Open(Archive& a, const std::string& bytes, int flags, std::string& detail) {
+// Opens the archive over `source`, which it takes over (and frees on
+// failure); 0 or the libzip error code, with its text in `detail`.
+int Open(Archive& a, zip_source_t* source, int flags, std::string& detail) {
+  if (!source) {
+    detail = "no archive";
+    return ZIP_ER_MEMORY;
+  }
   zip_error_t error;
   zip_error_init(&error);
-  // An archive opened for writing gets its own copy, for libzip to free:
-  // rewriting a buffer source frees its first buffer, whoever made it.
-  void* data = const_cast<char*>(bytes.data());
-  int owned = 0;
-  if (!(flags & ZIP_RDONLY) && !bytes.empty()) {
-    data = std::malloc(bytes.size());
-    if (!data) return ZIP_ER_MEMORY;
-    std::memcpy(data, bytes.data(), bytes.size());
-    owned = 1;
-  }
-  a.source = zip_source_buffer_create(data, bytes.size(), owned, &error);
-  if (!a.source && owned) std::free(data);
-  if (!a.source) {
-    detail = zip_error_strerror(&error);
-    const int code = zip_error_code_zip(&error);
-    zip_error_fini(&error);
-    return code;
-  }
-  a.za = zip_open_from_source(a.source, flags | ZIP_CHECKCONS, &error);
+  a.za = zip_open_from_source(source, flags | ZIP_CHECKCONS, &error);
   if (!a.za) {
     detail = zip_error_strerror(&error);
     const int code = zip_error_code_zip(&error);
     zip_error_fini(&error);
-    // zip_open_from_source took no reference on failure.
-    zip_source_free(a.source);
-    a.source = nullptr;
+    zip_source_free(source);
     return code == 0 ? ZIP_ER_NOZIP : code;
   }
-  // The archive holds the source now; this reference keeps it beyond the
-  // archive's close.
-  zip_source_keep(a.source);
   zip_error_fini(&error);
   return 0;
 }
@@ -103,43 +81,76 @@ bool IsEncrypted(zip_t* za, zip_uint64_t index) {
   return (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
 }
 
-// Closes the archive, so that libzip writes the new one into its buffer
-// source, and reads that back into `out`.
-ZipStatus CloseInto(Archive& a, std::string& out, std::string& detail) {
-  if (zip_close(a.za) != 0) {
-    detail = zip_strerror(a.za);
-    return StatusOf(zip_error_code_zip(zip_get_error(a.za)));
-  }
+ZipStatus ArchiveError(zip_t* za, std::string& detail) {
+  detail = zip_strerror(za);
+  const int code = zip_error_code_zip(zip_get_error(za));
+  if (code == ZIP_ER_MEMORY) return ZipStatus::NoMemory;
+  if (code == ZIP_ER_WRITE || code == ZIP_ER_TMPOPEN || code == ZIP_ER_RENAME ||
+      code == ZIP_ER_CLOSE || code == ZIP_ER_REMOVE)
+    return ZipStatus::WriteFailed;
+  return ZipStatus::Damaged;
+}
+
+// Writes the new archive through the source.
+ZipStatus Close(Archive& a, std::string& detail) {
+  if (zip_close(a.za) != 0) return ArchiveError(a.za, detail);
   a.za = nullptr;
+  return ZipStatus::Ok;
+}
+
+// A source over a copy of `bytes` with a second reference, kept beyond the
+// archive's close so that what it wrote can be read back.
+zip_source_t* BufferSource(const std::string& bytes) {
+  // libzip gets its own copy to free: rewriting a buffer source frees its
+  // first buffer, whoever made it.
+  void* data = nullptr;
+  if (!bytes.empty()) {
+    data = std::malloc(bytes.size());
+    if (!data) return nullptr;
+    std::memcpy(data, bytes.data(), bytes.size());
+  }
+  zip_source_t* source = zip_source_buffer_create(data, bytes.size(), 1, nullptr);
+  if (!source) {
+    std::free(data);
+    return nullptr;
+  }
+  zip_source_keep(source);
+  return source;
+}
+
+// What a kept buffer source holds now; frees the last reference.
+ZipStatus ReadBack(zip_source_t* source, std::string& out, std::string& detail) {
   zip_stat_t st;
   zip_stat_init(&st);
-  if (zip_source_stat(a.source, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
-      zip_source_open(a.source) != 0) {
-    detail = zip_error_strerror(zip_source_error(a.source));
-    return ZipStatus::NoMemory;
+  ZipStatus status = ZipStatus::Ok;
+  if (zip_source_stat(source, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+      zip_source_open(source) != 0) {
+    detail = zip_error_strerror(zip_source_error(source));
+    status = ZipStatus::NoMemory;
+  } else {
+    std::string result(static_cast<size_t>(st.size), '\0');
+    size_t got = 0;
+    while (got < result.size()) {
+      const zip_int64_t n = zip_source_read(source, result.data() + got, result.size() - got);
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    zip_source_close(source);
+    if (got == result.size())
+      out = std::move(result);
+    else
+      status = ZipStatus::NoMemory;
   }
-  std::string result(static_cast<size_t>(st.size), '\0');
-  size_t got = 0;
-  while (got < result.size()) {
-    const zip_int64_t n = zip_source_read(a.source, result.data() + got, result.size() - got);
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  zip_source_close(a.source);
-  if (got != result.size()) {
-    detail = "the new archive could not be read back";
-    return ZipStatus::NoMemory;
-  }
-  out = std::move(result);
-  return ZipStatus::Ok;
+  zip_source_free(source);
+  return status;
 }
 
 }  // namespace
 
-ZipMember ReadDizMember(const std::string& archive) {
+ZipMember ReadDizMember(zip_source_t* source) {
   ZipMember member;
   Archive a;
-  if (const int code = Open(a, archive, ZIP_RDONLY, member.detail); code != 0) {
+  if (const int code = Open(a, source, ZIP_RDONLY, member.detail); code != 0) {
     member.status = StatusOf(code);
     return member;
   }
@@ -156,8 +167,7 @@ ZipMember ReadDizMember(const std::string& archive) {
   zip_stat_t st;
   zip_stat_init(&st);
   if (zip_stat_index(a.za, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
-    member.detail = zip_strerror(a.za);
-    member.status = ZipStatus::Damaged;
+    member.status = ArchiveError(a.za, member.detail);
     return member;
   }
   if (st.size > kMaxMemberBytes) {
@@ -166,8 +176,7 @@ ZipMember ReadDizMember(const std::string& archive) {
   }
   zip_file_t* file = zip_fopen_index(a.za, i, 0);
   if (!file) {
-    member.detail = zip_strerror(a.za);
-    member.status = StatusOf(zip_error_code_zip(zip_get_error(a.za)));
+    member.status = ArchiveError(a.za, member.detail);
     return member;
   }
   std::string bytes(static_cast<size_t>(st.size), '\0');
@@ -205,27 +214,22 @@ ZipMember ReadDizMember(const std::string& archive) {
   return member;
 }
 
-ZipStatus ReplaceDizMember(const std::string& archive, const std::string& bytes, time_t mtime,
-                           std::string& out, std::string& detail) {
-  out.clear();
+ZipStatus ReplaceDizMember(zip_source_t* source, const std::string& bytes, time_t mtime,
+                           std::string& detail) {
   Archive a;
-  if (const int code = Open(a, archive, 0, detail); code != 0) return StatusOf(code);
+  if (const int code = Open(a, source, 0, detail); code != 0) return StatusOf(code);
   std::string name;
   zip_int64_t index = FindDiz(a.za, name);
   if (index >= 0 && IsEncrypted(a.za, static_cast<zip_uint64_t>(index)))
     return ZipStatus::Encrypted;
 
   zip_source_t* data = zip_source_buffer(a.za, bytes.data(), bytes.size(), 0);
-  if (!data) {
-    detail = zip_strerror(a.za);
-    return ZipStatus::NoMemory;
-  }
+  if (!data) return ArchiveError(a.za, detail);
   if (index >= 0) {
     const auto i = static_cast<zip_uint64_t>(index);
     if (zip_file_replace(a.za, i, data, 0) != 0) {
-      detail = zip_strerror(a.za);
       zip_source_free(data);
-      return StatusOf(zip_error_code_zip(zip_get_error(a.za)));
+      return ArchiveError(a.za, detail);
     }
     const zip_flags_t both = ZIP_FL_CENTRAL | ZIP_FL_LOCAL;
     zip_file_extra_field_delete_by_id(a.za, i, kExtraTimestamp, ZIP_EXTRA_FIELD_ALL, both);
@@ -233,41 +237,78 @@ ZipStatus ReplaceDizMember(const std::string& archive, const std::string& bytes,
   } else {
     index = zip_file_add(a.za, kDizName, data, ZIP_FL_ENC_CP437);
     if (index < 0) {
-      detail = zip_strerror(a.za);
       zip_source_free(data);
-      return StatusOf(zip_error_code_zip(zip_get_error(a.za)));
+      return ArchiveError(a.za, detail);
     }
   }
-  if (zip_file_set_mtime(a.za, static_cast<zip_uint64_t>(index), mtime, 0) != 0) {
-    detail = zip_strerror(a.za);
-    return StatusOf(zip_error_code_zip(zip_get_error(a.za)));
-  }
-  return CloseInto(a, out, detail);
+  if (zip_file_set_mtime(a.za, static_cast<zip_uint64_t>(index), mtime, 0) != 0)
+    return ArchiveError(a.za, detail);
+  return Close(a, detail);
 }
 
-ZipStatus RemoveDizMember(const std::string& archive, std::string& out, std::string& detail) {
-  out.clear();
+ZipStatus RemoveDizMember(zip_source_t* source, std::string& detail) {
   Archive a;
-  if (const int code = Open(a, archive, 0, detail); code != 0) return StatusOf(code);
+  if (const int code = Open(a, source, 0, detail); code != 0) return StatusOf(code);
   std::string name;
   const zip_int64_t index = FindDiz(a.za, name);
   if (index < 0) return ZipStatus::NoMember;
   if (zip_get_num_entries(a.za, 0) == 1) {
     // libzip removes an archive left with no members; an empty archive is
-    // kept instead: its end record alone, with the archive's comment.
+    // written instead: its end record alone, with the archive's comment.
     int length = 0;
     const char* comment = zip_get_archive_comment(a.za, &length, ZIP_FL_ENC_RAW);
-    out = std::string("PK\5\6", 4) + std::string(16, '\0');
-    out += static_cast<char>(length & 0xff);
-    out += static_cast<char>((length >> 8) & 0xff);
-    if (comment && length > 0) out.append(comment, static_cast<size_t>(length));
+    std::string empty = std::string("PK\5\6", 4) + std::string(16, '\0');
+    empty += static_cast<char>(length & 0xff);
+    empty += static_cast<char>((length >> 8) & 0xff);
+    if (comment && length > 0) empty.append(comment, static_cast<size_t>(length));
+    // The archive is open over `source` still, and reads nothing more.
+    zip_source_t* src = source;
+    if (zip_source_begin_write(src) != 0) {
+      detail = zip_error_strerror(zip_source_error(src));
+      return ZipStatus::WriteFailed;
+    }
+    if (zip_source_write(src, empty.data(), empty.size()) !=
+            static_cast<zip_int64_t>(empty.size()) ||
+        zip_source_commit_write(src) != 0) {
+      detail = zip_error_strerror(zip_source_error(src));
+      zip_source_rollback_write(src);
+      return ZipStatus::WriteFailed;
+    }
     return ZipStatus::Ok;
   }
-  if (zip_delete(a.za, static_cast<zip_uint64_t>(index)) != 0) {
-    detail = zip_strerror(a.za);
-    return StatusOf(zip_error_code_zip(zip_get_error(a.za)));
+  if (zip_delete(a.za, static_cast<zip_uint64_t>(index)) != 0) return ArchiveError(a.za, detail);
+  return Close(a, detail);
+}
+
+ZipMember ReadDizMember(const std::string& archive) {
+  zip_source_t* source = zip_source_buffer_create(archive.empty() ? nullptr : archive.data(),
+                                                  archive.size(), 0, nullptr);
+  return ReadDizMember(source);
+}
+
+ZipStatus ReplaceDizMember(const std::string& archive, const std::string& bytes, time_t mtime,
+                           std::string& out, std::string& detail) {
+  out.clear();
+  zip_source_t* source = BufferSource(archive);
+  if (!source) return ZipStatus::NoMemory;
+  const ZipStatus status = ReplaceDizMember(source, bytes, mtime, detail);
+  if (status != ZipStatus::Ok) {
+    zip_source_free(source);
+    return status;
   }
-  return CloseInto(a, out, detail);
+  return ReadBack(source, out, detail);
+}
+
+ZipStatus RemoveDizMember(const std::string& archive, std::string& out, std::string& detail) {
+  out.clear();
+  zip_source_t* source = BufferSource(archive);
+  if (!source) return ZipStatus::NoMemory;
+  const ZipStatus status = RemoveDizMember(source, detail);
+  if (status != ZipStatus::Ok) {
+    zip_source_free(source);
+    return status;
+  }
+  return ReadBack(source, out, detail);
 }
 
 bool LooksLikeZip(const std::string& head) {
