@@ -12,6 +12,10 @@ namespace quelp {
 
 inline constexpr const char* kScratchFileName = "LIKE-WOW.MAN";
 
+// The longest path the services take, in DOS form: as long as the longest
+// path the host takes (PATH_MAX).
+inline constexpr int kMaxPathLength = 4096;
+
 // The codes these services record (DiskErrorText gives their messages).
 namespace disk {
 inline constexpr int kBadFileNumber = 52;

@@ -8,11 +8,12 @@
 
 #include "platform/drives.h"
 #include "platform/host_fs.h"
+#include "services/disk.h"
 #include "services/services.h"
 
 namespace quelp::disk {
 
-inline constexpr size_t kMaxNameLength = 78;
+inline constexpr size_t kMaxNameLength = kMaxPathLength;
 inline constexpr int kFirstHandle = 5;
 inline constexpr int kLastHandle = 254;
 

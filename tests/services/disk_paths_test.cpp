@@ -126,8 +126,8 @@ TEST_F(DiskTest, NewFilesTakeTheirNameAsGivenInTheExistingDirectory) {
 
 TEST_F(DiskTest, BadNamesAreRefusedWithCode64) {
   const std::string cases[] = {"",
-                               std::string(79, 'A'),
-                               "D:\\" + std::string(76, 'A'),
+                               std::string(kMaxPathLength + 1, 'A'),
+                               "D:\\" + std::string(kMaxPathLength - 2, 'A'),
                                std::string("D:\\A\0B", 6),
                                "D:\\*.DIZ",
                                "D:\\W?RK\\F",
@@ -142,11 +142,11 @@ TEST_F(DiskTest, BadNamesAreRefusedWithCode64) {
     FileDelete(sv, name);
     EXPECT_EQ(DiskErrorCode(sv), 64) << name;
   }
-  // 78 characters are still a name.
-  const std::string longest = "D:\\" + std::string(75, 'A');
-  ASSERT_EQ(longest.size(), 78u);
-  FileDelete(sv, longest);
-  EXPECT_EQ(DiskErrorCode(sv), 53);
+  // A long path is still a name: the directories on its way are missing.
+  std::string longPath = "D:";
+  while (longPath.size() < 300) longPath += "\\SUB";
+  FileDelete(sv, longPath);
+  EXPECT_EQ(DiskErrorCode(sv), 76);
   EXPECT_EQ(FileExists(sv, ""), 0);
   EXPECT_EQ(DiskErrorCode(sv), 64);
 }
