@@ -43,6 +43,12 @@ int DriveValid(Services& sv, const std::string& drive);
 int DriveReady(Services& sv, const std::string& drive);
 int DriveWritable(Services& sv, const std::string& drive);
 int32_t DiskFree(Services& sv, const std::string& drive);
+// A path is well formed when it has 1 to kMaxPathLength characters, no
+// control character and none of " / * ? | < >, a colon only as the second
+// character after a drive letter, does not end in a colon or backslash,
+// and none of its names is empty (no doubled backslash), "." or "..", or
+// starts or ends with a blank. Blanks inside names, several full stops and
+// characters 128 to 255 are allowed.
 int PathValid(const std::string& path);
 int FileExists(Services& sv, const std::string& name);
 void FileCreate(Services& sv, const std::string& name);

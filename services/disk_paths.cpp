@@ -236,24 +236,30 @@ int AddFile(Services& sv, const OpenFile& file) {
 }  // namespace disk
 
 int PathValid(const std::string& path) {
-  if (path.empty() || path.size() > 64) return kFalse;
-  static const char kRefused[] = "\"/[]*?|<>+=;,";
-  int stopsInPart = 0;
+  if (path.empty() || StrLen(path) > kMaxPathLength) return kFalse;
+  static const char kRefused[] = "\"/*?|<>";
   for (size_t i = 0; i < path.size(); ++i) {
     const auto c = static_cast<unsigned char>(path[i]);
-    if (c < 33 || std::strchr(kRefused, c) != nullptr) return kFalse;
-    if (c == ':') {
-      if (i != 1 || !std::isalpha(static_cast<unsigned char>(path[0]))) return kFalse;
-    } else if (c == '\\') {
-      if (i > 0 && path[i - 1] == '\\') return kFalse;
-      stopsInPart = 0;
-    } else if (c == '.') {
-      if (i == 0 || path[i - 1] == '\\' || path[i - 1] == ':') return kFalse;
-      if (++stopsInPart > 1) return kFalse;
-    }
+    if (c < 32 || std::strchr(kRefused, c) != nullptr) return kFalse;
+    if (c == ':' && (i != 1 || !std::isalpha(static_cast<unsigned char>(path[0])))) return kFalse;
   }
   const char last = path.back();
-  return last == ':' || last == '\\' ? kFalse : kTrue;
+  if (last == ':' || last == '\\') return kFalse;
+  // The names between the drive and the backslashes: none empty (no
+  // doubled backslash), none "." or "..", none starting or ending in a blank.
+  const size_t start = path.size() >= 2 && path[1] == ':' ? 2 : 0;
+  size_t i = start;
+  while (i <= path.size()) {
+    size_t j = path.find('\\', i);
+    if (j == std::string::npos) j = path.size();
+    const std::string name = path.substr(i, j - i);
+    const bool leading = j == start;  // a backslash right after the drive: from the root
+    if (name.empty() && !leading) return kFalse;
+    if (name == "." || name == "..") return kFalse;
+    if (!name.empty() && (name.front() == ' ' || name.back() == ' ')) return kFalse;
+    i = j + 1;
+  }
+  return kTrue;
 }
 
 std::string CurrentDirectory(Services& sv) {

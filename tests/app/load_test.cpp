@@ -174,7 +174,7 @@ TEST_F(LoadTest, FailuresAreShownWithTheAbortRetryPrompt) {
       {"no drive", "\\work", "Invalid drive."},
       {"unknown drive", "q:\\work", "Invalid drive."},
       {"no backslash after the drive", "d:file_id.diz", "Invalid path."},
-      {"a blank in the path", "d:\\my dir", "Invalid path."},
+      {"a blank at the end of a name", "d:\\my \\dir", "Invalid path."},
       {"a missing directory", "d:\\nowhere", "Path not found."},
       {"a line of more than 49 characters", "d:\\long", "Buffer too small."},
       {"a file of one long line without line ends", "d:\\lf", "Buffer too small."},

@@ -205,7 +205,7 @@ TEST_F(SaveTest, FailuresAreShownWithTheAbortRetryPrompt) {
   MakeReadOnly(root / "RO" / "FILE_ID.DIZ");
   const std::vector<SaveFailure> cases = {
       {"a bad drive", "q:\\", "Invalid drive."},
-      {"a malformed path", "d:\\a b", "Invalid path."},
+      {"a malformed path", "d:\\a\\..\\b", "Invalid path."},
       {"a missing directory", "d:\\nowhere", "Path not found."},
       {"a read-only file", "d:\\ro", "Read-only conflict."},
   };

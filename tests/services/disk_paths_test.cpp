@@ -13,24 +13,77 @@ struct PathCase {
 
 class PathValidTest : public ::testing::TestWithParam<PathCase> {};
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, PathValidTest,
-    ::testing::Values(
-        PathCase{"C:\\DOS", -1}, PathCase{"A:FILE_ID.DIZ", -1},
-        PathCase{"D:\\WORK\\FILE_ID.DIZ", -1}, PathCase{"c:\\dos", -1}, PathCase{"X", -1},
-        PathCase{"\\WORK", -1}, PathCase{"C:\\A.B\\C.D", -1}, PathCase{"C:\\LONGFILENAME.TEXT", -1},
-        PathCase{"C:\\CAF\x82\\\xff", -1}, PathCase{"C:\\A-B_C~D!E@F#G$H%I^J&K'L(M)N{O}P", -1},
-        PathCase{"C:\\" + std::string(61, 'A'), -1}, PathCase{"C:\x7f", -1}, PathCase{"", 0},
-        PathCase{"C:", 0}, PathCase{"C:\\", 0}, PathCase{"C:\\WORK\\", 0},
-        PathCase{"\\\\SERVER\\SHARE", 0}, PathCase{"C:\\A\\\\B", 0}, PathCase{".PROFILE", 0},
-        PathCase{"C:.X", 0}, PathCase{"C:\\.X", 0}, PathCase{"C:\\..", 0},
-        PathCase{"C:\\MY DIR", 0}, PathCase{"C:\\X.Y.Z", 0}, PathCase{"C:\\X.Y\\Z.W.V", 0},
-        PathCase{"C:\\" + std::string(62, 'A'), 0}, PathCase{"C:\\A\tB", 0},
-        PathCase{std::string("C:\\A\0B", 6), 0}, PathCase{"C:\\A\"B", 0}, PathCase{"C:/DOS", 0},
-        PathCase{"C:\\[A]", 0}, PathCase{"C:\\*.DIZ", 0}, PathCase{"C:\\FILE?", 0},
-        PathCase{"C:\\A|B", 0}, PathCase{"C:\\<A>", 0}, PathCase{"C:\\A+B", 0},
-        PathCase{"C:\\A=B", 0}, PathCase{"C:\\A;B", 0}, PathCase{"C:\\A,B", 0},
-        PathCase{"1:\\DOS", 0}, PathCase{"C:\\A:B", 0}, PathCase{":", 0}, PathCase{"CC:\\X", 0}));
+const PathCase kPathCases[] = {
+    // Well formed, as on DOS.
+    {"C:\\DOS", -1},
+    {"A:FILE_ID.DIZ", -1},
+    {"D:\\WORK\\FILE_ID.DIZ", -1},
+    {"c:\\dos", -1},
+    {"X", -1},
+    {"\\WORK", -1},
+    {"C:\\A.B\\C.D", -1},
+    {"C:\\LONGFILENAME.TEXT", -1},
+    {"C:\\CAF\x82\\\xff", -1},
+    {"C:\\A-B_C~D!E@F#G$H%I^J&K'L(M)N{O}P", -1},
+    {"C:\x7f", -1},
+    // Well formed on Linux: long paths, blanks inside names, several full
+    // stops, names that start with one, and + = ; , [ ].
+    {"C:\\" + std::string(61, 'A'), -1},
+    {"C:\\" + std::string(62, 'A'), -1},
+    {"C:\\HOME\\ANNABELLE\\BBS\\UPLOADS\\INCOMING\\SOME MORE\\FILE_ID.DIZ", -1},
+    {"C:\\" + std::string(kMaxPathLength - 3, 'A'), -1},
+    {"C:\\MY DIR", -1},
+    {"C:\\MY UPLOADS\\TOOL-1.2.3\\FILE_ID.DIZ", -1},
+    {"C:\\X.Y.Z", -1},
+    {"C:\\X.Y\\Z.W.V", -1},
+    {"C:\\A..B", -1},
+    {"C:\\.CONFIG\\QUELP", -1},
+    {".PROFILE", -1},
+    {"C:.X", -1},
+    {"C:\\[A]", -1},
+    {"C:\\A+B", -1},
+    {"C:\\A=B", -1},
+    {"C:\\A;B", -1},
+    {"C:\\A,B", -1},
+    {"C:\\C++ & C; [1,2]=3", -1},
+    // Refused, as on DOS.
+    {"", 0},
+    {"C:", 0},
+    {"C:\\", 0},
+    {"C:\\WORK\\", 0},
+    {"\\\\SERVER\\SHARE", 0},
+    {"C:\\A\\\\B", 0},
+    {"C:\\..", 0},
+    {"C:\\A\tB", 0},
+    {std::string("C:\\A\0B", 6), 0},
+    {"C:\\A\"B", 0},
+    {"C:/DOS", 0},
+    {"C:\\*.DIZ", 0},
+    {"C:\\FILE?", 0},
+    {"C:\\A|B", 0},
+    {"C:\\<A>", 0},
+    {"1:\\DOS", 0},
+    {"C:\\A:B", 0},
+    {":", 0},
+    {"CC:\\X", 0},
+    // Refused on Linux: too long, a "." or ".." name, a name that starts
+    // or ends with a blank, a control character.
+    {"C:\\" + std::string(kMaxPathLength - 2, 'A'), 0},
+    {"C:\\.", 0},
+    {".\\X", 0},
+    {"C:\\WORK\\.\\X", 0},
+    {"C:\\WORK\\..\\X", 0},
+    {"..", 0},
+    {"C:\\ MY", 0},
+    {"C:\\MY \\X", 0},
+    {"C:\\MY UPLOADS ", 0},
+    {"C: X", 0},
+    {"C:\\ ", 0},
+    {"C:\\A\x1b", 0},
+    {"C:\\A\x01B", 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Forms, PathValidTest, ::testing::ValuesIn(kPathCases));
 
 TEST_P(PathValidTest, DecidesByTheStringAlone) {
   EXPECT_EQ(PathValid(GetParam().path), GetParam().valid) << GetParam().path;
