@@ -101,7 +101,11 @@ Screen DriveDirectoryEntry(AppContext& app) {
   TEXTINWindow(sv, app.PathEntry, kMaxPathLength, kFieldWindow, kFalse, kFalse, exitcode,
                app.InputAttribute);
   if (exitcode == 1 || exitcode == 2) return Screen::MainMenu;
+  return LoadEnteredPath(app);
+}
 
+Screen LoadEnteredPath(AppContext& app) {
+  app.FilePath = kDizName;
   int result = 0;
   ValidatePath(app, app.PathEntry, kTrue, result);
   if (result == 2) return Screen::MainMenu;
