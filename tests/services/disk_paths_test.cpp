@@ -146,6 +146,51 @@ TEST_F(DiskTest, NamesAreLookedUpExactlyFirstThenCaseBlind) {
   }
 }
 
+TEST_F(DiskTest, ADirectoryThatCannotBeListedFindsTheUsualSpellings) {
+  fs::create_directories(dir / "My Uploads/tool-1.2.3");
+  fs::create_directories(dir / "LOUD");
+  fs::create_directories(dir / "mIxEd");
+  WriteBytes(dir / "My Uploads/tool-1.2.3/file_id.diz", "");
+  faults().failCall("listDir", 1, EACCES, true);
+  EXPECT_EQ(FileExists(sv, "D:\\MY UPLOADS\\TOOL-1.2.3\\FILE_ID.DIZ"), -1);
+  EXPECT_EQ(FileExists(sv, "d:\\my uploads\\Tool-1.2.3\\File_Id.Diz"), -1);
+  EXPECT_EQ(DriveReady(sv, "D:"), -1);
+  // Found exactly, or not at all: the lookup cannot read the directory.
+  WriteBytes(dir / "LOUD/X", "");
+  WriteBytes(dir / "mIxEd/X", "");
+  EXPECT_EQ(FileExists(sv, "D:\\LOUD\\X"), -1);
+  EXPECT_EQ(FileExists(sv, "D:\\MIXED\\X"), 0);
+  EXPECT_EQ(DiskErrorCode(sv), 76);
+}
+
+TEST_F(DiskTest, TheCurrentDirectoryIsReachedByItsOwnHostNames) {
+  // A name outside CP437, and a case no lookup would guess.
+  const fs::path start = fs::path(dir.path) / "uploads \xe6\x97\xa5" / "sUb";
+  fs::create_directories(start / "below");
+  WriteBytes(start / "FILE_ID.DIZ", "here");
+  WriteBytes(start / "below/FILE_ID.DIZ", "below");
+  driveD().currentDir = start.string();
+  platform.driveTable.current = 'D';
+  const std::string shown = CurrentDirectory(sv);
+  EXPECT_EQ(shown, "D:\\UPLOADS ___\\SUB");
+  faults().failCall("listDir", 1, EACCES, true);
+  for (const auto& [name, content] : std::vector<std::pair<std::string, std::string>>{
+           {shown + "\\FILE_ID.DIZ", "here"},
+           {"d:\\uploads ___\\sub\\file_id.diz", "here"},
+           {shown + "\\BELOW\\FILE_ID.DIZ", "below"},
+           {"D:FILE_ID.DIZ", "here"}}) {
+    int handle = -1;
+    FileOpen(sv, name, handle);
+    ASSERT_NE(handle, -1) << name << " code " << DiskErrorCode(sv);
+    std::string buffer(50, ' ');
+    EXPECT_EQ(FileReadLine(sv, handle, buffer), content) << name;
+    FileClose(sv, handle);
+  }
+  // A path that only begins the same way is looked up as typed.
+  EXPECT_EQ(FileExists(sv, "D:\\UPLOADS ___\\SUBWAY\\FILE_ID.DIZ"), 0);
+  EXPECT_EQ(DiskErrorCode(sv), 76);
+}
+
 TEST_F(DiskTest, RelativeNamesStartAtTheDrivesCurrentDirectory) {
   fs::create_directories(dir / "work");
   WriteBytes(dir / "TOP", "");
