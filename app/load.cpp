@@ -67,7 +67,7 @@ Screen LoadDescription(AppContext& app) {
   NewDescription(app);
   int handle = -1;
   if (!FileExists(sv, app.FilePath)) {
-    FileOpen(sv, app.FilePath, handle);
+    FileOpen(sv, app.FilePath, handle, OpenMode::Read);
     const int code = DiskErrorCode(sv);
     if (code == 53) return Screen::Editing;  // a new file: start from an empty text
     if (handle == -1 || code != 0) {
@@ -77,7 +77,8 @@ Screen LoadDescription(AppContext& app) {
     // The search missed a file that opens all the same: read it.
     return ReadDescription(app, handle);
   }
-  FileOpen(sv, app.FilePath, handle);
+  // Reading only: a file that may be read but not written loads.
+  FileOpen(sv, app.FilePath, handle, OpenMode::Read);
   if (handle == -1 || DiskFailed(sv)) {
     const int code = DiskErrorCode(sv);
     if (handle != -1) FileClose(sv, handle);
