@@ -49,9 +49,7 @@ TEST(LongPathField, TheFieldScrollsOverADeepStartDirectory) {
   const std::string start =
       scratch.path + "/descriptions for the bbs/uploads from this week/incoming";
   fs::create_directories(start);
-  {
-    std::ofstream(start + "/FILE_ID.DIZ", std::ios::binary) << "Deep - in the tree\r\n";
-  }
+  { std::ofstream(start + "/FILE_ID.DIZ", std::ios::binary) << "Deep - in the tree\r\n"; }
   const std::string dos = DosForm(start);
   ASSERT_GT(dos.size(), 60u);
 
