@@ -44,7 +44,10 @@ std::string ReadBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST(ArchiveEndToEnd, EditTheDescriptionOfAnArchive) {
+// The road of one use, at 80x24 and at 80x25.
+class ArchiveRoad : public ::testing::TestWithParam<int> {};
+
+TEST_P(ArchiveRoad, EditTheDescriptionOfAnArchive) {
   TempDir dir;
   ASSERT_FALSE(dir.path.empty());
   std::string program;
@@ -59,6 +62,7 @@ TEST(ArchiveEndToEnd, EditTheDescriptionOfAnArchive) {
   const std::string before = ReadBytes(dir.file("upload.zip"));
 
   TmuxOptions options;
+  options.rows = GetParam();
   options.workingDirectory = dir.path;
   options.command = {QUELP_BINARY, "upload.zip"};
   TmuxSession t(options);
@@ -71,10 +75,10 @@ TEST(ArchiveEndToEnd, EditTheDescriptionOfAnArchive) {
   ASSERT_TRUE(t.waitFor("second line changed")) << t.capture();
   t.sendKeys({"Escape"});
   ASSERT_TRUE(t.waitFor("<esc> = Exit Save/Print")) << t.capture();
-  // The name offered (C:\TMP\QA-...\UPLOAD.ZIP\FILE_ID.DIZ) is longer
-  // than the field's 30 characters, so the field takes it as it stands and
-  // the save follows at once.
   t.sendKeys({"1"});
+  ASSERT_TRUE(t.waitFor("<esc> = Exit save")) << t.capture();
+  t.sendKeys({"Enter"});
+  ASSERT_TRUE(t.waitFor("<esc> = Exit Save/Print")) << t.capture();
   t.sendKeys({"3"});
   ASSERT_TRUE(t.waitFor("<esc> = Exit program")) << t.capture();
   t.sendKeys({"Escape"});
@@ -98,6 +102,8 @@ TEST(ArchiveEndToEnd, EditTheDescriptionOfAnArchive) {
   EXPECT_EQ(testing::RunCommand({QUELP_BINARY, "--check", dir.file("upload.zip")}, &status), "");
   EXPECT_EQ(status, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(ArchiveEndToEnd, ArchiveRoad, ::testing::Values(24, 25));
 
 TEST(ArchiveEndToEnd, CheckAndFixFromTheShell) {
   TempDir dir;
