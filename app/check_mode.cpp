@@ -21,6 +21,7 @@ namespace {
 
 constexpr const char* kDizName = "FILE_ID.DIZ";
 constexpr int kProgressEvery = 64;
+constexpr const char* kOtherArchive = "an archive of a kind quelp does not read (only ZIP)";
 
 bool IsDizName(const std::string& name) {
   if (name.size() != std::strlen(kDizName)) return false;
@@ -37,6 +38,21 @@ bool HasDizSuffix(const std::string& name) {
   if (name.size() < 4) return false;
   const std::string tail = name.substr(name.size() - 4);
   return tail[0] == '.' && (tail[1] | 32) == 'd' && (tail[2] | 32) == 'i' && (tail[3] | 32) == 'z';
+}
+
+// Archives of other kinds, which quelp does not read: reported, never
+// taken for a description or passed over as if they held none.
+bool IsOtherArchive(const std::string& name) {
+  static const char* const kSuffixes[] = {".lha", ".lzh", ".rar", ".7z",  ".arj", ".arc", ".zoo",
+                                          ".tar", ".tgz", ".gz",  ".bz2", ".xz",  ".cab"};
+  std::string lower = name;
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (const char* suffix : kSuffixes) {
+    const size_t n = std::strlen(suffix);
+    if (lower.size() > n && lower.compare(lower.size() - n, n, suffix) == 0) return true;
+  }
+  return false;
 }
 
 std::string Join(const std::string& dir, const std::string& name) {
@@ -97,6 +113,8 @@ class Walker {
         Walk(path, entry);
       else if (S_ISREG(entry.st_mode) && (diz || zip))
         File(path, zip);
+      else if (S_ISREG(entry.st_mode) && IsOtherArchive(name))
+        Unreadable(path, kOtherArchive);
     }
   }
 
@@ -142,6 +160,7 @@ class Walker {
   void File(const std::string& path, bool maybeArchive) {
     Tick();
     if (maybeArchive && HasZipSuffix(BaseName(path))) return Archive(path);
+    if (maybeArchive && IsOtherArchive(BaseName(path))) return Unreadable(path, kOtherArchive);
     std::string bytes;
     std::string reason;
     if (!ReadAll(path, bytes, reason)) return Unreadable(path, reason);

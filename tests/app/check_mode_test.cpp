@@ -165,14 +165,15 @@ TEST(CheckMode, RecursiveFindsDescriptionsAndArchivesAndNoLoops) {
   WriteBytes(dir / "a/b/GAME.ZIP", MakeZip({{"FILE_ID.DIZ", "A - b \r\n"}}));
   WriteBytes(dir / "a/b/readme.txt", "not a description\n");
   fs::create_directory_symlink("..", dir / "a/b/up");  // a loop
+  WriteBytes(dir / "a/OLD.LZH", "-lh5- an archive of another kind");
   CheckOptions options = Check();
   options.recursive = true;
   const ModeRun run = RunMode(dir, options, {dir.path});
   EXPECT_EQ(run.out,
             "T/a/b/GAME.ZIP/FILE_ID.DIZ:1: blanks at the end of the line\n"
             "T/a/b/UPLOAD.DIZ:1: separator missing or misplaced: no hyphen in line 1 or 2\n");
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "quelp: T/a/OLD.LZH: an archive of a kind quelp does not read (only ZIP)\n");
+  EXPECT_EQ(run.status, 2);
 }
 
 struct FixCase {
