@@ -132,7 +132,8 @@ class Walker {
     return false;
   }
 
-  // Reads a whole file; false (with the reason) when it cannot be read.
+  // Reads a file, up to one byte more than a description can hold; false
+  // (with the reason) when it cannot be read.
   bool ReadAll(const std::string& path, std::string& bytes, std::string& reason) {
     const int fd = fs_.open(path, O_RDONLY);
     if (fd < 0) {
@@ -141,7 +142,7 @@ class Walker {
     }
     bytes.clear();
     char buf[65536];
-    for (;;) {
+    while (bytes.size() <= kMaxMemberBytes) {
       const ssize_t n = fs_.read(fd, buf, sizeof buf);
       if (n < 0) {
         reason = std::strerror(errno);

@@ -132,13 +132,18 @@ TEST(CheckMode, WhatCannotBeReadIsReportedWithItsReason) {
   TempDir dir;
   WriteBytes(dir / "BROKEN.ZIP", "PK\3\4 this is no archive");
   WriteBytes(dir / "good.diz", "A - b\r\n");
-  const ModeRun run =
-      RunMode(dir, Check(), {dir / "missing", dir / "BROKEN.ZIP", dir / "good.diz"});
+  // A sparse file of a gigabyte is refused without being read whole.
+  WriteBytes(dir / "HUGE.DIZ", "A - b\r\n");
+  std::filesystem::resize_file(dir / "HUGE.DIZ", 1ull << 30);
+  const ModeRun run = RunMode(
+      dir, Check(), {dir / "missing", dir / "BROKEN.ZIP", dir / "good.diz", dir / "HUGE.DIZ"});
   EXPECT_EQ(run.out, "");
   EXPECT_NE(run.err.find("quelp: T/missing: No such file or directory\n"), std::string::npos)
       << run.err;
   EXPECT_NE(run.err.find("quelp: T/BROKEN.ZIP: not a ZIP archive libzip can read ("),
             std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("quelp: T/HUGE.DIZ: too large for a description\n"), std::string::npos)
       << run.err;
   EXPECT_EQ(run.status, 2);
 }
