@@ -20,7 +20,11 @@ struct EmergencySaveRelease {
 
 // The emergency save is offered from start-up until the user leaves.
 int RunProgram(AppContext& app) {
-  app.sv.platform.emergencySave = [&app]() { return EmergencySave(app); };
+  app.sv.platform.emergencySave = [&app]() {
+    std::string notice;
+    EmergencySave(app, &notice);
+    return notice;
+  };
   StartUp(app);
   Screen screen = Screen::MainMenu;
   while (screen != Screen::Exit) screen = NextScreen(app, screen);
