@@ -232,7 +232,7 @@ void FileClose(Services& sv, int handle) {
   const int closed = fs.close(closing.fd);
   const int error = errno;
   // A replacement that is closed rather than committed is given up.
-  if (closing.replacing) fs.unlink(closing.tempPath);
+  if (closing.replacing && !closing.tempPath.empty()) fs.unlink(closing.tempPath);
   if (closed != 0) SetCode(sv, CodeForErrno(error));
 }
 
