@@ -119,6 +119,7 @@ void FileOpen(Services& sv, const std::string& name, int& handle) {
   HostName host;
   if (Failed(sv, ResolveName(sv, name, host))) return;
   HostFs& fs = sv.platform.fs();
+  if (Failed(sv, LinkCode(fs, host.path))) return;
   struct stat st {};
   if (fs.stat(host.path, st) != 0) return void(SetCode(sv, CodeForPathError(sv, errno, host.path)));
   // Opening is for reading and writing: a read-only file, a directory or a

@@ -71,6 +71,9 @@ inline constexpr int kLinkRefused = -1;
 // above; a link that points nowhere yet gives the path where its file
 // would be. Returns 0, kLinkRefused or the errno (ELOOP for a loop).
 int FollowLinks(HostFs& fs, const std::string& path, std::string& target);
+// For an operation that lets the host follow the links of `path`: 75 when
+// one of them may not be followed, else 0.
+int LinkCode(HostFs& fs, const std::string& path);
 
 // Read-only in the DOS sense: none of the write bits is set.
 inline bool IsReadOnly(const struct stat& st) {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "services/disk.h"
 #include "services/disk_internal.h"
 
 namespace quelp::disk {
@@ -37,6 +38,11 @@ int FollowLinks(HostFs& fs, const std::string& path, std::string& target) {
     target = !link.empty() && link[0] == '/' ? link : JoinHost(HostDirName(target), link);
   }
   return ELOOP;
+}
+
+int LinkCode(HostFs& fs, const std::string& path) {
+  std::string target;
+  return FollowLinks(fs, path, target) == kLinkRefused ? kAccessDenied : 0;
 }
 
 }  // namespace quelp::disk
