@@ -15,8 +15,9 @@ inline constexpr int kLineWidth = 45;
 // catch what word wrap pushes past the tenth.
 inline constexpr int kTextLines = 15;
 
-// Where the flow goes next.
-enum class Screen { MainMenu, PathEntry, Editing, Checks, SavePrintMenu, Exit };
+// Where the flow goes next. PathEntered is the drive/directory entry as
+// left with Enter on what PathEntry holds, without showing the field.
+enum class Screen { MainMenu, PathEntry, PathEntered, Editing, Checks, SavePrintMenu, Exit };
 
 // Start-up and main screen (startup.cpp)
 void StartUp(AppContext& app);
@@ -58,6 +59,9 @@ Screen NextScreen(AppContext& app, Screen screen);
 
 // Drive/directory entry and loading (load.cpp)
 Screen DriveDirectoryEntry(AppContext& app);
+// What the entry does once the field is left with Enter: checks PathEntry
+// and loads the FILE_ID.DIZ it names.
+Screen LoadEnteredPath(AppContext& app);
 
 // Validation and the abort/retry prompt (validate.cpp)
 void ValidatePath(AppContext& app, std::string& name, int readCheck, int& result);

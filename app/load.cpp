@@ -67,7 +67,7 @@ Screen LoadDescription(AppContext& app) {
   NewDescription(app);
   int handle = -1;
   if (!FileExists(sv, app.FilePath)) {
-    FileOpen(sv, app.FilePath, handle);
+    FileOpen(sv, app.FilePath, handle, OpenMode::Read);
     const int code = DiskErrorCode(sv);
     if (code == 53) return Screen::Editing;  // a new file: start from an empty text
     if (handle == -1 || code != 0) {
@@ -77,7 +77,8 @@ Screen LoadDescription(AppContext& app) {
     // The search missed a file that opens all the same: read it.
     return ReadDescription(app, handle);
   }
-  FileOpen(sv, app.FilePath, handle);
+  // Reading only: a file that may be read but not written loads.
+  FileOpen(sv, app.FilePath, handle, OpenMode::Read);
   if (handle == -1 || DiskFailed(sv)) {
     const int code = DiskErrorCode(sv);
     if (handle != -1) FileClose(sv, handle);
@@ -100,7 +101,11 @@ Screen DriveDirectoryEntry(AppContext& app) {
   int exitcode = 0;
   TEXTIN(sv, app.PathEntry, kFieldLength, kFalse, kFalse, exitcode, app.InputAttribute);
   if (exitcode == 1 || exitcode == 2) return Screen::MainMenu;
+  return LoadEnteredPath(app);
+}
 
+Screen LoadEnteredPath(AppContext& app) {
+  app.FilePath = kDizName;
   int result = 0;
   ValidatePath(app, app.PathEntry, kTrue, result);
   if (result == 2) return Screen::MainMenu;

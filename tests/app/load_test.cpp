@@ -159,9 +159,8 @@ TEST_F(LoadTest, FailuresAreShownWithTheAbortRetryPrompt) {
   WriteBytes(root / "LONG" / "FILE_ID.DIZ", "ok\r\n" + std::string(50, 'x') + "\r\n");
   std::filesystem::create_directory(root / "LF");
   WriteBytes(root / "LF" / "FILE_ID.DIZ", std::string(60, 'x'));
-  std::filesystem::create_directory(root / "RO");
-  WriteBytes(root / "RO" / "FILE_ID.DIZ", "read only\r\n");
-  MakeReadOnly(root / "RO" / "FILE_ID.DIZ");
+  // A directory where the file should be: it cannot be opened as a file.
+  std::filesystem::create_directories(root / "HELD" / "FILE_ID.DIZ");
   const std::vector<FailureCase> cases = {
       {"no drive", "\\work", "Invalid drive."},
       {"unknown drive", "q:\\work", "Invalid drive."},
@@ -170,7 +169,7 @@ TEST_F(LoadTest, FailuresAreShownWithTheAbortRetryPrompt) {
       {"a missing directory", "d:\\nowhere", "Path not found."},
       {"a line of more than 49 characters", "d:\\long", "Buffer too small."},
       {"a file of one long line without line ends", "d:\\lf", "Buffer too small."},
-      {"a read-only file", "d:\\ro", "Access denied."},
+      {"a directory in the file's place", "d:\\held", "Access denied."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
