@@ -4,8 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <signal.h>
 #include <sys/stat.h>
-#include <time.h>
 
 #include <cerrno>
 #include <climits>
@@ -234,11 +234,7 @@ int FaultyFs::calls(const std::string& call) const {
 
 bool FaultyFs::fails(const char* call) {
   log.push_back(call);
-  if (slowCallMicroseconds > 0) {
-    timespec pause{slowCallMicroseconds / 1000000, (slowCallMicroseconds % 1000000) * 1000};
-    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-    }
-  }
+  if (stopBeforeCall != 0 && log.size() == stopBeforeCall) raise(SIGSTOP);
   for (auto& fault : faults_) {
     if (fault.spent || fault.call != call) continue;
     if (fault.remaining > 0) {

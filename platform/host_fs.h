@@ -89,9 +89,10 @@ class FaultyFs : public HostFs {
   // filesystem that full would.
   void setFreeSpace(const std::string& dir, unsigned long long bytes);
   void clearFaults();
-  // Every call from now on first sleeps this long (0: none), to make a
-  // save last long enough to be interrupted from outside.
-  long slowCallMicroseconds = 0;
+  // When not 0: the process stops itself (SIGSTOP) just before this call
+  // (counted in the log) is made, so that a test can kill it at exactly
+  // that point of an operation.
+  size_t stopBeforeCall = 0;
 
   // Names of the calls made, in order, since construction or clearLog().
   std::vector<std::string> log;

@@ -119,7 +119,8 @@ void FileOpen(Services& sv, const std::string& name, int& handle, OpenMode mode)
   HostName host;
   if (Failed(sv, ResolveName(sv, name, host))) return;
   HostFs& fs = sv.platform.fs();
-  if (Failed(sv, LinkCode(fs, host.path))) return;
+  int noFollow = 0;
+  if (Failed(sv, LinkCode(fs, host.path, noFollow))) return;
   struct stat st {};
   if (fs.stat(host.path, st) != 0) return void(SetCode(sv, CodeForPathError(sv, errno, host.path)));
   // A directory or a device is refused. Opened for reading and writing, a
@@ -127,7 +128,8 @@ void FileOpen(Services& sv, const std::string& name, int& handle, OpenMode mode)
   // one on a read-only mount, opens.
   const bool writing = mode == OpenMode::ReadWrite;
   if (!S_ISREG(st.st_mode) || (writing && IsReadOnly(st))) return void(SetCode(sv, kAccessDenied));
-  const int fd = fs.open(host.path, writing ? O_RDWR : O_RDONLY);
+  const int fd = fs.open(host.path, (writing ? O_RDWR : O_RDONLY) | noFollow);
+  if (fd < 0 && errno == ELOOP && noFollow != 0) return void(SetCode(sv, kAccessDenied));
   if (fd < 0) return void(SetCode(sv, CodeForPathError(sv, errno, host.path)));
   OpenFile file;
   file.fd = fd;

@@ -72,8 +72,10 @@ inline constexpr int kLinkRefused = -1;
 // would be. Returns 0, kLinkRefused or the errno (ELOOP for a loop).
 int FollowLinks(HostFs& fs, const std::string& path, std::string& target);
 // For an operation that lets the host follow the links of `path`: 75 when
-// one of them may not be followed, else 0.
-int LinkCode(HostFs& fs, const std::string& path);
+// one of them may not be followed, else 0. `noFollow` is O_NOFOLLOW when
+// `path` is no link now, for the open that follows: a link put there in
+// the meantime then fails it (ELOOP) instead of being followed unchecked.
+int LinkCode(HostFs& fs, const std::string& path, int& noFollow);
 
 // Read-only in the DOS sense: none of the write bits is set.
 inline bool IsReadOnly(const struct stat& st) {

@@ -2,6 +2,7 @@
 // shared directories (fs.protected_symlinks) would follow them, so that a
 // link another user plants in a directory such as /tmp never leads a load
 // or a save to a file of that user's choosing.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,7 +41,9 @@ int FollowLinks(HostFs& fs, const std::string& path, std::string& target) {
   return ELOOP;
 }
 
-int LinkCode(HostFs& fs, const std::string& path) {
+int LinkCode(HostFs& fs, const std::string& path, int& noFollow) {
+  struct stat st {};
+  noFollow = fs.lstat(path, st) == 0 && !S_ISLNK(st.st_mode) ? O_NOFOLLOW : 0;
   std::string target;
   return FollowLinks(fs, path, target) == kLinkRefused ? kAccessDenied : 0;
 }

@@ -1,11 +1,9 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
@@ -124,66 +122,51 @@ TEST_F(DiskTest, ANewFileGetsTheModeOfAnyNewFile) {
   }
 }
 
-// A save slowed down by a filesystem that sleeps before each call, killed
-// with SIGKILL at random moments: the file is always the old one or the
-// complete new one, with its own mode, and nothing is left beside it.
+// A save killed with SIGKILL at 100 points chosen at random among all its
+// host calls (the filesystem stops the process just before the chosen
+// call, and the test kills it there): the file is always the old one or
+// the complete new one, with its own mode, and nothing is left beside it.
 TEST_F(DiskTest, AKilledSaveLeavesNothingBehind) {
-  constexpr long kSlowCall = 200;  // microseconds
   constexpr int kKills = 100;
   const std::string file = dir / "FILE_ID.DIZ";
   auto reset = [&] {
     WriteBytes(file, kOld);
     ::chmod(file.c_str(), 0600);
   };
-  // One save run to the end, timed, in a child like the others.
-  auto run = [&](long killAfterMicroseconds) {
-    int ready[2];
-    EXPECT_EQ(::pipe(ready), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::close(ready[0]);
-      FaultyFs& f = faults();
-      f.slowCallMicroseconds = kSlowCall;
-      ssize_t n = ::write(ready[1], "x", 1);
-      (void)n;
-      ::_exit(Save(sv, "D:\\FILE_ID.DIZ") == 0 ? 0 : 1);
-    }
-    ::close(ready[1]);
-    char c;
-    ssize_t n = ::read(ready[0], &c, 1);
-    (void)n;
-    ::close(ready[0]);
-    const auto start = std::chrono::steady_clock::now();
-    if (killAfterMicroseconds >= 0) {
-      timespec pause{0, killAfterMicroseconds * 1000};
-      while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-      }
-      ::kill(pid, SIGKILL);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
-                                                                 start)
-        .count();
-  };
   reset();
-  const long whole = run(-1);
-  ASSERT_EQ(ReadBytes(file), kNew);
+  FaultyFs& f = faults();
+  ASSERT_EQ(Save(sv, "D:\\FILE_ID.DIZ"), 0);
+  const size_t calls = f.log.size();
+  ASSERT_GE(calls, 6u);
+
   std::mt19937 random(12345);
-  std::uniform_int_distribution<long> when(0, whole);
+  std::uniform_int_distribution<size_t> pick(1, calls);
   int oldSeen = 0, newSeen = 0;
   for (int i = 0; i < kKills; ++i) {
     reset();
-    const long at = when(random);
-    run(at);
-    SCOPED_TRACE("killed after " + std::to_string(at) + " of " + std::to_string(whole) + " us");
+    const size_t at = pick(random);
+    SCOPED_TRACE("killed before call " + std::to_string(at) + " (" + f.log[at - 1] + ") of " +
+                 std::to_string(calls));
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      f.clearLog();
+      f.stopBeforeCall = at;
+      ::_exit(Save(sv, "D:\\FILE_ID.DIZ") == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
     EXPECT_EQ(Listing(dir.path), std::vector<std::string>{"FILE_ID.DIZ"});
     const std::string now = ReadBytes(file);
     EXPECT_TRUE(now == kOld || now == kNew) << now;
-    (now == kOld ? oldSeen : newSeen)++;
+    ++(now == kOld ? oldSeen : newSeen);
     EXPECT_EQ(Mode(file), 0600u);
   }
-  EXPECT_GT(oldSeen, 0);  // the kills did land during the save
+  // Kills before the new file took the old one's place and after it.
+  EXPECT_GT(oldSeen, 0);
+  EXPECT_GT(newSeen, 0);
 }
 
 TEST_F(DiskTest, ReplacementKeepsTheOwnerWhereTheHostAllows) {
