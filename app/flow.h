@@ -39,6 +39,12 @@ void Say(AppContext& app, const std::string& text, int row, int col, int colour)
 void SetColours(AppContext& app, int fg, int bg);
 // Writes text at (row, col) in the current colours.
 void SayCurrent(AppContext& app, const std::string& text, int row, int col);
+// `before`, `path` and `after` as one line of the message box starting at
+// column `col`: a path too long for the room left before the box's right
+// edge (column 51) is shortened in the middle with "...", so that its
+// drive and its end (the file name) stay.
+std::string FitPath(const std::string& before, const std::string& path, const std::string& after,
+                    int col);
 // Lays out a choice prompt in the message box: blanks rows 2-4 (with the
 // beep when `warning`), shows the status line, the subject on row 2, the
 // options on row 3 with the first four characters of each option (at the

@@ -13,7 +13,7 @@ namespace quelp {
 namespace {
 
 constexpr const char* kDizName = "FILE_ID.DIZ";
-constexpr int kFieldLength = 30;
+constexpr int kFieldWindow = 30;
 constexpr int kReadBufferLength = 50;
 
 // The field offers the directory of the last file worked on:
@@ -99,7 +99,8 @@ Screen DriveDirectoryEntry(AppContext& app) {
 
   SetCursorPos(sv, 3, 10);
   int exitcode = 0;
-  TEXTIN(sv, app.PathEntry, kFieldLength, kFalse, kFalse, exitcode, app.InputAttribute);
+  TEXTINWindow(sv, app.PathEntry, kMaxPathLength, kFieldWindow, kFalse, kFalse, exitcode,
+               app.InputAttribute);
   if (exitcode == 1 || exitcode == 2) return Screen::MainMenu;
   return LoadEnteredPath(app);
 }
@@ -113,7 +114,7 @@ Screen LoadEnteredPath(AppContext& app) {
 
   ClearMessageRows(app, 2, 4);
   app.FilePath = app.PathEntry;
-  SayCurrent(app, "Working on " + app.FilePath + ".", 2, 5);
+  SayCurrent(app, FitPath("Working on ", app.FilePath, ".", 5), 2, 5);
   app.FileLoaded = kFalse;
   return LoadDescription(app);
 }

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/command_line.h"
+#include "platform/drives.h"
 #include "platform/terminal/terminal_platform.h"
 
 namespace {
@@ -72,6 +73,13 @@ int main(int argc, char** argv) {
   // current directory.
   if (!start.directory.empty() && ::chdir(start.directory.c_str()) != 0)
     return Refuse(start.directory + ": " + std::strerror(errno));
+
+  // Drive C:'s current directory is the start directory: the program does
+  // not start without one.
+  if (std::string problem; quelp::HostCurrentDirectory(problem).empty()) {
+    std::fprintf(stderr, "quelp: cannot tell the current directory: %s\n", problem.c_str());
+    return 1;
+  }
 
   auto platform = quelp::MakeTerminalPlatform();
   if (!platform) {

@@ -12,6 +12,10 @@ namespace quelp {
 
 inline constexpr const char* kScratchFileName = "LIKE-WOW.MAN";
 
+// The longest path the services take, in DOS form: as long as the longest
+// path the host takes (PATH_MAX).
+inline constexpr int kMaxPathLength = 4096;
+
 // The codes these services record (DiskErrorText gives their messages).
 namespace disk {
 inline constexpr int kBadFileNumber = 52;
@@ -47,6 +51,12 @@ int32_t DiskFree(Services& sv, const std::string& drive);
 int DirectoryReady(Services& sv, const std::string& dir);
 int DirectoryWritable(Services& sv, const std::string& dir);
 int32_t DirectoryFree(Services& sv, const std::string& dir);
+// A path is well formed when it has 1 to kMaxPathLength characters, no
+// control character and none of " / * ? | < >, a colon only as the second
+// character after a drive letter, does not end in a colon or backslash,
+// and none of its names is empty (no doubled backslash), "." or "..", or
+// starts or ends with a blank. Blanks inside names, several full stops and
+// characters 128 to 255 are allowed.
 int PathValid(const std::string& path);
 int FileExists(Services& sv, const std::string& name);
 void FileCreate(Services& sv, const std::string& name);

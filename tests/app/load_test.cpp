@@ -108,12 +108,20 @@ TEST_F(LoadTest, TheFieldOffersTheDirectoryOfTheLastFile) {
   }
 }
 
-TEST_F(LoadTest, AnOfferLongerThanTheFieldIsCheckedAtOnce) {
+TEST_F(LoadTest, AnOfferLongerThanTheFieldIsOfferedForEditing) {
   const std::string deep = "A_DIRECTORY_NAME_30_CHARACTERS";
   std::filesystem::create_directory(root / deep);
   WriteBytes(root / deep / "FILE_ID.DIZ", "deep\r\n");
-  app.PathEntry = "D:\\" + deep;                         // 33 characters
-  EXPECT_EQ(DriveDirectoryEntry(app), Screen::Editing);  // no key read
+  app.PathEntry = "D:\\" + deep;  // 33 characters
+  EXPECT_THROW(DriveDirectoryEntry(app), ScriptEnd);
+  // The window shows the first 30 characters, the marker after it the rest.
+  EXPECT_EQ(Row(3).substr(9, 30), "D:\\A_DIRECTORY_NAME_30_CHARACT");
+  EXPECT_EQ(platform.page.at(3, 40).ch, 0x10);
+  EXPECT_EQ(platform.page.at(3, 9).ch, ' ');
+  // End shows the end; Enter loads from there.
+  platform.pushKey(ExtendedKey(scan::kEnd));
+  Enter();
+  EXPECT_EQ(DriveDirectoryEntry(app), Screen::Editing);
   EXPECT_EQ(app.FilePath, "D:\\" + deep + "\\FILE_ID.DIZ");
   EXPECT_EQ(app.DescriptionLines[1], "deep");
 }
@@ -165,7 +173,7 @@ TEST_F(LoadTest, FailuresAreShownWithTheAbortRetryPrompt) {
       {"no drive", "\\work", "Invalid drive."},
       {"unknown drive", "q:\\work", "Invalid drive."},
       {"no backslash after the drive", "d:file_id.diz", "Invalid path."},
-      {"a blank in the path", "d:\\my dir", "Invalid path."},
+      {"a blank at the end of a name", "d:\\my \\dir", "Invalid path."},
       {"a missing directory", "d:\\nowhere", "Path not found."},
       {"a line of more than 49 characters", "d:\\long", "Buffer too small."},
       {"a file of one long line without line ends", "d:\\lf", "Buffer too small."},

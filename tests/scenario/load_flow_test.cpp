@@ -133,7 +133,7 @@ TEST(LoadFlowTest, TheValidationMessagesOnTheWay) {
   };
   for (const Case& c :
        {Case{"\\work", "Invalid drive."}, Case{"q:\\work", "Invalid drive."},
-        Case{"d:file_id.diz", "Invalid path."}, Case{"d:\\my dir", "Invalid path."},
+        Case{"d:file_id.diz", "Invalid path."}, Case{"d:\\my \\dir", "Invalid path."},
         Case{"d:\\nowhere", "Path not found."}, Case{"e:", "Unable to read E: drive."}}) {
     SCOPED_TRACE(c.typed);
     DriveD s;
