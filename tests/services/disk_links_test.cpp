@@ -1,7 +1,9 @@
 // Symbolic links in a shared directory: the save and the load follow a
 // link only where the kernel's fs.protected_symlinks would, so a link
 // another user planted in a sticky world-writable directory leads nowhere.
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -102,6 +104,40 @@ TEST_F(SharedDir, AnOwnLinkInAStickyDirectoryIsWrittenThrough) {
   EXPECT_EQ(Save(sv, "D:\\SHARED\\FILE_ID.DIZ"), 0);
   EXPECT_EQ(ReadBytes(dir / "target"), kNew);
   EXPECT_TRUE(fs::is_symlink(link()));
+}
+
+// The link planted between the look at the name and its opening: the
+// open does not follow it.
+TEST_F(SharedDir, ALinkPlantedWhileTheLoadOpensIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a link of another user takes root to make";
+  const LinkCase shared = {"", 01777, 0, kNobody, false};
+  Lay(shared);
+  fs::remove(link());
+  WriteBytes(link(), "a file of the user's\r\n");
+  FaultyFs& f = faults();
+  ASSERT_EQ(Load(sv, "D:\\SHARED\\FILE_ID.DIZ"), 0);
+  size_t open = 0;
+  for (size_t i = 0; i < f.log.size() && open == 0; ++i)
+    if (f.log[i] == "open") open = i + 1;
+  ASSERT_NE(open, 0u);
+
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    f.clearLog();
+    f.stopBeforeCall = open;
+    ::_exit(Load(sv, "D:\\SHARED\\FILE_ID.DIZ"));
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  // Stopped just before the open: another user puts a link in its place.
+  fs::remove(link());
+  ASSERT_EQ(::symlink((dir / "target").c_str(), link().c_str()), 0);
+  ASSERT_EQ(::lchown(link().c_str(), kNobody, kNobody), 0);
+  ::kill(pid, SIGCONT);
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 75);
 }
 
 }  // namespace
