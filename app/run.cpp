@@ -20,7 +20,11 @@ struct EmergencySaveRelease {
 
 // The emergency save is offered from start-up until the user leaves.
 int RunProgram(AppContext& app, FirstScreen first, const std::string& startArchive) {
-  app.sv.platform.emergencySave = [&app]() { return EmergencySave(app); };
+  app.sv.platform.emergencySave = [&app]() {
+    std::string notice;
+    EmergencySave(app, &notice);
+    return notice;
+  };
   StartUp(app);
   // An archive stands where a directory can: the entry takes it as the
   // directory of its FILE_ID.DIZ.

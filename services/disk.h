@@ -82,15 +82,20 @@ void FileDelete(Services& sv, const std::string& name);
 // file beside the target and moved over it only when complete.
 // Begin reports what FileCreate would (87 for a read-only target, 76 for a
 // missing directory, 70 on a write-protected drive, ...) and gives a
-// handle for FileWrite. Commit flushes the new file, gives it the target's
-// permission bits (and owner where allowed), and renames it over the
-// target; a symbolic link is written through to the file it names. Commit
-// always ends the handle: on failure the new file is removed, the old one
-// is left as it was, and the code is recorded. Abandon removes the new
-// file and leaves the old one as it was; it records nothing and leaves the
-// error code as it is, so the failure that led to it can be reported; on a
-// handle that is not a replacement in progress it does nothing. FileClose
-// on a replacement handle abandons it.
+// handle for FileWrite. The new file has mode 0600 and no name while it is
+// written (a name of the form <target>.quelp-XXXXXX where the filesystem
+// has no unnamed files). A symbolic link is written through to the file
+// it names, but only where the kernel's fs.protected_symlinks would follow
+// it: a link in a sticky world-writable directory that belongs neither to
+// the user nor to the directory's owner is refused with 75 and nothing is
+// written. Commit flushes the new file, gives it the target's permission
+// bits (and owner where allowed), or those of any new file, and puts it in
+// the target's place; it always ends the handle: on failure the new file
+// is removed, the old one is left as it was, and the code is recorded.
+// Abandon removes the new file and leaves the old one as it was; it
+// records nothing and leaves the error code as it is, so the failure that
+// led to it can be reported; on a handle that is not a replacement in
+// progress it does nothing. FileClose on a replacement handle abandons it.
 void FileReplaceBegin(Services& sv, const std::string& name, int& handle);
 void FileReplaceCommit(Services& sv, int handle);
 void FileReplaceAbandon(Services& sv, int handle);

@@ -95,6 +95,9 @@ bool InArchive(HostFs& fs, const std::string& hostPath, std::string& archive) {
 
 int ArchiveMemberExists(Services& sv, const std::string& archive, bool& exists) {
   exists = false;
+  int noFollow = 0;  // the archive is opened by libzip's source, links followed as checked
+  if (const int refused = LinkCode(sv.platform.fs(), archive, noFollow); refused != 0)
+    return refused;
   int code = 0;
   const ZipMember member = ReadHostArchiveDiz(sv.platform.fs(), archive, code);
   if (code != 0) return code;
@@ -107,6 +110,9 @@ int ArchiveMemberExists(Services& sv, const std::string& archive, bool& exists) 
 
 int OpenArchiveMember(Services& sv, const std::string& archive, int& fd) {
   fd = -1;
+  int noFollow = 0;
+  if (const int refused = LinkCode(sv.platform.fs(), archive, noFollow); refused != 0)
+    return refused;
   int code = 0;
   const ZipMember member = ReadHostArchiveDiz(sv.platform.fs(), archive, code);
   if (code != 0) return code;

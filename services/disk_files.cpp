@@ -128,6 +128,8 @@ void FileOpen(Services& sv, const std::string& name, int& handle, OpenMode mode)
   if (std::string archive; InArchive(fs, host.path, archive)) {
     if (Failed(sv, OpenArchiveMember(sv, archive, fd))) return;
   } else {
+    int noFollow = 0;
+    if (Failed(sv, LinkCode(fs, host.path, noFollow))) return;
     struct stat st {};
     if (fs.stat(host.path, st) != 0)
       return void(SetCode(sv, CodeForPathError(sv, errno, host.path)));
@@ -137,7 +139,8 @@ void FileOpen(Services& sv, const std::string& name, int& handle, OpenMode mode)
     const bool writing = mode == OpenMode::ReadWrite;
     if (!S_ISREG(st.st_mode) || (writing && IsReadOnly(st)))
       return void(SetCode(sv, kAccessDenied));
-    fd = fs.open(host.path, writing ? O_RDWR : O_RDONLY);
+    fd = fs.open(host.path, (writing ? O_RDWR : O_RDONLY) | noFollow);
+    if (fd < 0 && errno == ELOOP && noFollow != 0) return void(SetCode(sv, kAccessDenied));
     if (fd < 0) return void(SetCode(sv, CodeForPathError(sv, errno, host.path)));
   }
   OpenFile file;

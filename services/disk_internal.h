@@ -64,6 +64,24 @@ std::string JoinHost(const std::string& dir, const std::string& name);
 std::string HostDirName(const std::string& path);
 std::string HostBaseName(const std::string& path);
 
+// Symbolic links (disk_links.cpp). A link is followed only where the
+// kernel's fs.protected_symlinks would follow it: outside a sticky
+// world-writable directory, or when it belongs to the user or to the
+// directory's owner. LinkRefused gives 0, EACCES for a link that may not
+// be followed, or the errno of a failed look at its directory.
+int LinkRefused(HostFs& fs, const std::string& linkPath, const struct stat& link);
+// What FollowLinks answers for a link that may not be followed.
+inline constexpr int kLinkRefused = -1;
+// The file `path` names once its links are followed, each checked as
+// above; a link that points nowhere yet gives the path where its file
+// would be. Returns 0, kLinkRefused or the errno (ELOOP for a loop).
+int FollowLinks(HostFs& fs, const std::string& path, std::string& target);
+// For an operation that lets the host follow the links of `path`: 75 when
+// one of them may not be followed, else 0. `noFollow` is O_NOFOLLOW when
+// `path` is no link now, for the open that follows: a link put there in
+// the meantime then fails it (ELOOP) instead of being followed unchecked.
+int LinkCode(HostFs& fs, const std::string& path, int& noFollow);
+
 // Read-only in the DOS sense: none of the write bits is set.
 inline bool IsReadOnly(const struct stat& st) {
   return (st.st_mode & 0222) == 0;

@@ -14,7 +14,8 @@ struct OpenFile {
   // A replacement in progress: the new file being written beside the
   // target, and what to give it before it takes the target's place.
   bool replacing = false;
-  std::string tempPath;
+  bool unnamed = false;  // created without a name (O_TMPFILE)
+  std::string tempPath;  // its name, once it has one
   std::string targetPath;
   bool targetExisted = false;
   mode_t mode = 0;  // the target's permission bits
