@@ -5,7 +5,7 @@
 #include <string>
 
 #include "editor/editor.h"
-#include "services/keyboard.h"
+#include "platform/keys.h"
 #include "services/services.h"
 #include "services/strings.h"
 

@@ -1,8 +1,8 @@
 // Start-up: the colour scheme from the display type, the banner and its
 // pause, the start directory, and the main screen that stays for the run.
 #include "app/flow.h"
+#include "services/cursor.h"
 #include "services/disk.h"
-#include "services/keyboard.h"
 #include "services/strings.h"
 #include "services/video.h"
 

@@ -9,7 +9,8 @@
 
 #include "editor/editor.h"
 #include "platform/headless_platform.h"
-#include "services/keyboard.h"
+#include "platform/keys.h"
+#include "services/cursor.h"
 #include "services/services.h"
 #include "services/video.h"
 

@@ -31,10 +31,6 @@ constexpr std::array<std::pair<char, int>, 8> kKeypadDigits = {{{'1', scan::kEnd
 constexpr char kCtrlY = 25;
 constexpr char kEscape = 27;
 
-bool IsExtended(const KeyString& key, int scancode) {
-  return key.size() == 2 && key[0] == '\0' && static_cast<unsigned char>(key[1]) == scancode;
-}
-
 // The marking key `key` stands for, or "" when it is none (Shift held).
 KeyString MarkingKey(const KeyString& key) {
   if (key.size() == 1) {

@@ -5,7 +5,7 @@
 #include "editor/blocks.h"
 #include "editor/editor.h"
 #include "editor/editor_internal.h"
-#include "services/keyboard.h"
+#include "services/sound.h"
 
 namespace quelp {
 

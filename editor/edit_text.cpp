@@ -3,7 +3,9 @@
 // for the next call (or, modal, keeps reading keys until Escape).
 #include "editor/editor.h"
 #include "editor/editor_internal.h"
+#include "services/cursor.h"
 #include "services/keyboard.h"
+#include "services/sound.h"
 #include "services/video.h"
 
 namespace quelp {

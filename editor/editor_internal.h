@@ -5,7 +5,7 @@
 #include <string>
 
 #include "editor/editor_context.h"
-#include "services/keyboard.h"
+#include "platform/keys.h"
 
 namespace quelp {
 

@@ -3,7 +3,8 @@
 #include <string>
 
 #include "editor/editor_internal.h"
-#include "services/keyboard.h"
+#include "platform/keys.h"
+#include "services/clock.h"
 #include "services/video.h"
 
 namespace quelp {

@@ -5,7 +5,10 @@
 // just before or just after the window shows that the text runs on there.
 #include "textin/textin.h"
 
+#include "services/cursor.h"
+#include "services/equipment.h"
 #include "services/keyboard.h"
+#include "services/sound.h"
 #include "services/strings.h"
 #include "services/video.h"
 

@@ -14,7 +14,7 @@
 
 #include "app/app_context.h"
 #include "platform/headless_platform.h"
-#include "services/keyboard.h"
+#include "platform/keys.h"
 #include "services/services.h"
 #include "support/screen_fixture.h"
 

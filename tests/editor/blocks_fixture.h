@@ -13,7 +13,8 @@
 #include "editor/editor.h"
 #include "editor/editor_internal.h"
 #include "platform/headless_platform.h"
-#include "services/keyboard.h"
+#include "platform/keys.h"
+#include "services/cursor.h"
 #include "services/services.h"
 
 namespace quelp::testing {

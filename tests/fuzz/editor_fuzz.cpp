@@ -19,7 +19,8 @@
 #include "editor/editor.h"
 #include "editor/editor_internal.h"
 #include "fuzz/fuzz_support.h"
-#include "services/keyboard.h"
+#include "platform/keys.h"
+#include "services/cursor.h"
 #include "services/strings.h"
 
 namespace quelp::fuzz {

@@ -14,7 +14,8 @@
 #include "app/flow.h"
 #include "editor/editor.h"
 #include "fuzz/fuzz_support.h"
-#include "services/keyboard.h"
+#include "platform/keys.h"
+#include "services/cursor.h"
 #include "services/strings.h"
 
 namespace quelp::fuzz {

@@ -14,7 +14,8 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "services/keyboard.h"
+#include "platform/keys.h"
+#include "services/cursor.h"
 #include "services/strings.h"
 #include "textin/textin.h"
 

@@ -21,8 +21,8 @@
 #include "app/app_context.h"
 #include "platform/headless_platform.h"
 #include "platform/host_fs.h"
+#include "platform/keys.h"
 #include "services/disk.h"
-#include "services/keyboard.h"
 #include "support/scenario.h"
 
 namespace quelp::testing {

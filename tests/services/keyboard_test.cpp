@@ -1,4 +1,8 @@
 #include "services/keyboard.h"
+#include "services/clock.h"
+#include "services/cursor.h"
+#include "services/equipment.h"
+#include "services/sound.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "app/app.h"
 #include "app/app_context.h"
 #include "platform/headless_platform.h"
-#include "services/keyboard.h"
+#include "platform/keys.h"
 
 namespace quelp::testing {
 

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "platform/headless_platform.h"
-#include "services/keyboard.h"
+#include "platform/keys.h"
+#include "services/cursor.h"
+#include "services/sound.h"
 #include "services/video.h"
 #include "support/screen_fixture.h"
 

@@ -7,7 +7,8 @@
 
 #include "platform/cp437.h"
 #include "platform/headless_platform.h"
-#include "services/keyboard.h"
+#include "platform/keys.h"
+#include "services/cursor.h"
 #include "services/video.h"
 #include "textin/textin.h"
 
