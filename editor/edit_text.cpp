@@ -13,7 +13,6 @@ namespace quelp {
 namespace {
 
 constexpr int kMinFreeTextSpace = 1280;
-constexpr unsigned char kEscape = 27;
 
 void FullSetUp(EditorContext& ed) {
   EditorState& st = *ed.st;
@@ -74,7 +73,7 @@ bool HandleKey(EditorContext& ed, const KeyString& key, int action) {
   ed.keyStartLine = st.CursorLine;
   if (key.size() == 1) {
     const auto code = static_cast<unsigned char>(key[0]);
-    if (code == kEscape && !ed.LiteralNext) {
+    if (code == ctrl::kEscape && !ed.LiteralNext) {
       if (action == 0) return true;
       st.KeyNotHandled = kTrue;
     } else if (!HandleCharacterKey(ed, code)) {

@@ -14,8 +14,6 @@ namespace {
 constexpr int kMaxLineLength = 256;
 constexpr int kKeepColours = 255;
 
-constexpr unsigned char kBackspace = 8, kTab = 9, kEnter = 13, kCtrlN = 14, kCtrlP = 16,
-                        kCtrlY = 25;
 
 std::string& CurrentLine(EditorContext& ed) {
   return ed.line(ed.st->CursorLine);
@@ -224,23 +222,23 @@ bool HandleCharacterKey(EditorContext& ed, unsigned char code) {
     return true;
   }
   switch (code) {
-    case kBackspace:
+    case ctrl::kBackspace:
       Backspace(ed);
       break;
-    case kTab:
+    case ctrl::kTab:
       Tab(ed);
       break;
-    case kEnter:
+    case ctrl::kEnter:
       Enter(ed);
       break;
-    case kCtrlN:
+    case ctrl::kCtrlN:
       NewLine(ed);
       break;
-    case kCtrlP:
+    case ctrl::kCtrlP:
       ed.LiteralNext = true;
       ed.LineDirty = true;
       break;
-    case kCtrlY:
+    case ctrl::kCtrlY:
       DeleteCurrentLine(ed);
       break;
     default:

@@ -304,10 +304,10 @@ struct ControlBinding {
 };
 
 constexpr ControlBinding kControlKeys[] = {
-    {8, Backspace},
-    {9, Accept},
-    {13, Accept},
-    {27, EscapeField},
+    {ctrl::kBackspace, Backspace},
+    {ctrl::kTab, Accept},
+    {ctrl::kEnter, Accept},
+    {ctrl::kEscape, EscapeField},
 };
 
 void TypeCharacter(Field& f, unsigned char ch) {
