@@ -24,19 +24,6 @@ std::vector<std::string> Lines(std::vector<std::string> text, size_t n = 15) {
   return text;
 }
 
-// Presses the keys of a text of key names, one after the other.
-void Press(BlocksEditor& e, std::string_view keys) {
-  for (const KeyEvent& k : Keys(keys)) e.Press(Key{k.key, k.shift});
-}
-
-// Only the call that reads the one key named; its own work waits for the
-// next call.
-void Read(BlocksEditor& e, std::string_view name) {
-  const std::vector<KeyEvent> keys = Keys(name);
-  ASSERT_EQ(keys.size(), 1u) << name;
-  e.Read(Key{keys[0].key, keys[0].shift});
-}
-
 // The block left in the editor's state.
 struct Block {
   int firstLine, firstColumn, lastLine, lastColumn, columnMode;
