@@ -1,0 +1,97 @@
+// Turns the page the terminal shows into the next one with the fewest
+// bytes it can find: only the cells whose look changed, reached by the
+// cheapest cursor motion the terminal has (absolute, relative, CR, LF, BS,
+// or rewriting the unchanged cells in between), each rendition reached
+// from the one the terminal has with one sequence, and the cursor left
+// where and as the page wants it. An update's bytes go out in one piece
+// through the sink; an update that changes nothing sends nothing.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/terminal/cell_style.h"
+#include "platform/terminal/terminal_caps.h"
+
+namespace quelp::term {
+
+// Where an update's bytes go: once per update that changes anything.
+using OutputSink = std::function<void(std::string_view bytes)>;
+
+// The styles a terminal shows for the 256 attribute bytes, without the
+// video attributes it cannot show.
+std::array<CellStyle, 256> StylesFor(const TerminalCaps& caps, ColourMode mode);
+
+// Whether two cells look the same with these styles: the same glyph in
+// the same style, or two blanks that show the same colour and lines.
+bool SameLook(const Cell& a, const Cell& b, const std::array<CellStyle, 256>& styles);
+
+class Renderer {
+ public:
+  Renderer(const TerminalCaps& caps, ColourMode mode, OutputSink sink);
+
+  // The terminal's size. What it shows is taken as unknown: the next
+  // update draws everything.
+  void setSize(int rows, int cols);
+  // The terminal's contents, rendition and cursor are unknown (after a
+  // stop, or another program's output): the next update clears the screen
+  // and draws everything.
+  void invalidate();
+  // Brings the terminal from what it shows to `page` (as many rows as fit)
+  // and `cursor`.
+  void update(const Page& page, const CursorState& cursor);
+  // Clears the screen and shows `lines` from the top left with the cursor
+  // hidden; the next update draws the whole page again.
+  void showText(const std::vector<std::string>& lines);
+
+  // Whether a cursor shape has been sent (and so Se should end it).
+  bool cursorShapeSent() const { return shape_ >= 0; }
+
+ private:
+  bool sgrParams(const std::string& seq, std::string& params) const;
+  void appendSwitch(std::string& out, const CellStyle& from, bool known, const CellStyle& to) const;
+  CellStyle targetStyle(const Cell& cell) const;
+  bool vertical(int from, int to, std::string& out) const;
+  bool horizontal(int from, int to, std::string& out) const;
+  const std::string& absolute(int row, int col);
+  void moveTo(int row, int col, const Page& page);
+  void put(int row, int col, const Cell& cell);
+  void beginRedraw();
+  void placeCursor(const CursorState& cursor, const Page& page);
+
+  TerminalCaps caps_;
+  ColourMode mode_;
+  OutputSink sink_;
+  std::array<CellStyle, 256> styles_;
+
+  int rows_ = kScreenRows, cols_ = kScreenCols;
+  // Motion sequences by count or position, made once per size.
+  std::vector<std::string> cufN_, cubN_, cuuN_, cudN_, hpaN_, vpaN_, cup_;
+
+  // Rendition sequences: the ECMA-48 parameters when every attribute and
+  // colour sequence of the terminal is a plain SGR, which lets one
+  // sequence carry several changes.
+  bool ecma_ = false;
+  std::string boldP_, blinkP_, revP_, smulP_, rmulP_;
+  std::array<std::string, 16> fgP_, bgP_;      // parameters (ecma_)
+  std::array<std::string, 16> fgSeq_, bgSeq_;  // whole sequences
+
+  // What the terminal shows.
+  Page shown_;
+  std::array<bool, kScreenRows * kScreenCols> known_{};
+  bool valid_ = false;  // false: clear and draw everything
+  CursorState lastCursor_;
+  int termRow_ = 0, termCol_ = 0;  // 0: unknown; col cols_+1: past the last column
+  CellStyle rend_;
+  bool rendKnown_ = false;
+  int visibility_ = -1;  // 0 hidden, 1 normal, 2 very visible, -1 unknown
+  int shape_ = -1;       // 0 underline, 1 block, -1 not sent
+
+  std::string out_;
+};
+
+}  // namespace quelp::term
