@@ -97,16 +97,18 @@ inline int FloorBytes(const Page& before, const Page& after, const CursorState& 
       if (before.at(r, c) == want) continue;
       // Reach the cell: move, or rewrite the unchanged cells before it on
       // the same row when that is cheaper.
+      // The two are set against each other with the switch to the cell's
+      // rendition each leaves to do.
       int move = MoveBytes(term.row, term.col, r, c);
       if (term.row == r && term.col < c && term.col >= 1) {
+        const int moved = move + RenditionBytes(term.attr, want.attr);
         int rewrite = 0, attr = term.attr;
-        for (int g = term.col; g < c && rewrite < move; ++g) {
+        for (int g = term.col; g < c && rewrite < moved; ++g) {
           const Cell& cell = after.at(r, g);
           rewrite += RenditionBytes(attr, cell.attr) + GlyphBytes(cell.ch);
           attr = cell.attr;
         }
-        rewrite += RenditionBytes(attr, want.attr) - RenditionBytes(term.attr, want.attr);
-        if (rewrite < move) {
+        if (rewrite + RenditionBytes(attr, want.attr) < moved) {
           move = rewrite;
           term.attr = attr;
         }
