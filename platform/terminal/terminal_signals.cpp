@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -45,7 +46,10 @@ struct SignalContext {
   volatile sig_atomic_t crashRestoreReady = 0;
   std::vector<char> altStack;
   bool installed = false;
-  SnapshotStore snapshot;
+  // Two stores: the handlers read the current one while the next is
+  // written, so no signal needs holding back while a snapshot is copied.
+  SnapshotStore snapshots[2];
+  volatile sig_atomic_t currentSnapshot = 0;
 };
 
 SignalContext& Context() {
@@ -156,7 +160,7 @@ bool WriteSnapshotIn(const SnapshotStore& s, const char* directory, char (&path)
 // close, unlink and sigaction.
 void WriteCrashSnapshotNow() {
   SignalContext& ctx = Context();
-  SnapshotStore& s = ctx.snapshot;
+  SnapshotStore& s = ctx.snapshots[ctx.currentSnapshot];
   if (s.textLength == 0) return;
   char path[PATH_MAX];
   for (int i = 0; i < s.directoryCount; ++i) {
@@ -289,12 +293,9 @@ void RemoveSignalHandlers() {
 }
 
 void SetCrashSnapshot(const CrashSnapshot& snapshot) {
-  sigset_t held, old;
-  sigemptyset(&held);
-  for (int sig : kCrashSignals) sigaddset(&held, sig);
-  for (int sig : kEndSignals) sigaddset(&held, sig);
-  sigprocmask(SIG_BLOCK, &held, &old);
-  SnapshotStore& s = Context().snapshot;
+  SignalContext& ctx = Context();
+  const int next = 1 - ctx.currentSnapshot;
+  SnapshotStore& s = ctx.snapshots[next];
   s.directoryCount = 0;
   for (const std::string& dir : snapshot.directories) {
     if (s.directoryCount == kSnapshotDirectories) break;
@@ -306,7 +307,9 @@ void SetCrashSnapshot(const CrashSnapshot& snapshot) {
   if (nameFits) std::memcpy(s.name, snapshot.name.c_str(), snapshot.name.size() + 1);
   s.textLength = nameFits ? std::min(snapshot.bytes.size(), sizeof s.text) : 0;
   std::memcpy(s.text, snapshot.bytes.data(), s.textLength);
-  sigprocmask(SIG_SETMASK, &old, nullptr);
+  // The copy is whole before a handler can see it.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  ctx.currentSnapshot = next;
 }
 
 int SignalWakeFd() {
