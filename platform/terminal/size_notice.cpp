@@ -1,7 +1,5 @@
 #include "platform/terminal/size_notice.h"
 
-#include <sstream>
-
 namespace quelp::term {
 
 std::vector<std::string> SizeNotice(int cols, int rows) {
@@ -10,9 +8,11 @@ std::vector<std::string> SizeNotice(int cols, int rows) {
   std::vector<std::string> lines;
   if (cols <= 0 || rows <= 0) return lines;
   const size_t width = static_cast<size_t>(cols);
-  std::istringstream words(text);
   std::string line;
-  for (std::string word; words >> word;) {
+  for (size_t start = 0, end; start < text.size(); start = end + 1) {
+    end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
     if (!line.empty() && line.size() + 1 + word.size() <= width) {
       line += ' ' + word;
       continue;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace quelp::term {
@@ -44,7 +45,8 @@ struct SignalContext {
   char restore[512] = {};
   size_t restoreLength = 0;
   volatile sig_atomic_t crashRestoreReady = 0;
-  std::vector<char> altStack;
+  // Left uninitialised, so that its pages are taken only if a crash uses them.
+  std::unique_ptr<char[]> altStack;
   bool installed = false;
   // Two stores: the handlers read the current one while the next is
   // written, so no signal needs holding back while a snapshot is copied.
@@ -266,11 +268,12 @@ void InstallSignalHandlers(int ttyFd, const termios& saved, const std::string& r
   ctx.resumed = 0;
   ctx.resized = 0;
 
-  if (ctx.altStack.empty()) {
-    ctx.altStack.resize(std::max<size_t>(SIGSTKSZ, 64 * 1024));
+  if (!ctx.altStack) {
+    const size_t size = std::max<size_t>(SIGSTKSZ, 64 * 1024);
+    ctx.altStack.reset(new char[size]);
     stack_t ss{};
-    ss.ss_sp = ctx.altStack.data();
-    ss.ss_size = ctx.altStack.size();
+    ss.ss_sp = ctx.altStack.get();
+    ss.ss_size = size;
     sigaltstack(&ss, nullptr);
   }
   for (int sig : kEndSignals) Install(sig, OnEndSignal, 0);
