@@ -88,22 +88,32 @@ bool Renderer::sgrParams(const std::string& seq, std::string& params) const {
   return !params.empty() && params.find_first_not_of("0123456789;") == std::string::npos;
 }
 
+void MotionTable::reset(const std::string& capability, bool position, int most) {
+  capability_ = capability;
+  position_ = position;
+  made_.assign(static_cast<size_t>(most), std::string());
+  done_.assign(static_cast<size_t>(most), false);
+}
+
+const std::string& MotionTable::at(int n) {
+  const size_t i = static_cast<size_t>(n);
+  if (!done_[i]) {
+    made_[i] = Format(capability_, position_ ? n - 1 : n);
+    done_[i] = true;
+  }
+  return made_[i];
+}
+
 void Renderer::setSize(int rows, int cols) {
   rows_ = rows;
   cols_ = cols;
   const int most = std::max(rows, cols) + 1;
-  auto table = [most](const std::string& cap, bool position) {
-    std::vector<std::string> t(static_cast<size_t>(most));
-    // A position is counted from 0 by terminfo, from 1 here.
-    for (int n = 1; n < most; ++n) t[static_cast<size_t>(n)] = Format(cap, position ? n - 1 : n);
-    return t;
-  };
-  cufN_ = table(caps_.cuf, false);
-  cubN_ = table(caps_.cub, false);
-  cuuN_ = table(caps_.cuu, false);
-  cudN_ = table(caps_.cud, false);
-  hpaN_ = table(caps_.hpa, true);
-  vpaN_ = table(caps_.vpa, true);
+  cufN_.reset(caps_.cuf, false, most);
+  cubN_.reset(caps_.cub, false, most);
+  cuuN_.reset(caps_.cuu, false, most);
+  cudN_.reset(caps_.cud, false, most);
+  hpaN_.reset(caps_.hpa, true, most);
+  vpaN_.reset(caps_.vpa, true, most);
   cup_.assign(static_cast<size_t>(std::max(0, rows * cols)), std::string());
   valid_ = false;
   termRow_ = 0;
@@ -193,30 +203,32 @@ CellStyle Renderer::targetStyle(const Cell& cell) const {
   return s;
 }
 
-bool Renderer::vertical(int from, int to, std::string& out) const {
+bool Renderer::vertical(int from, int to, std::string& out) {
   out.clear();
   if (from == to) return true;
   const int n = std::abs(to - from);
   bool found = false;
   std::string best, c;
-  Keep(!vpaN_[static_cast<size_t>(to)].empty(), vpaN_[static_cast<size_t>(to)], found, best);
-  const auto& counted = to > from ? cudN_ : cuuN_;
-  Keep(!counted[static_cast<size_t>(n)].empty(), counted[static_cast<size_t>(n)], found, best);
+  const std::string& absolute = vpaN_.at(to);
+  Keep(!absolute.empty(), absolute, found, best);
+  const std::string& counted = (to > from ? cudN_ : cuuN_).at(n);
+  Keep(!counted.empty(), counted, found, best);
   Keep(Repeat(to > from ? caps_.cud1 : caps_.cuu1, n, found ? best.size() : 1000, c), c, found,
        best);
   out = best;
   return found;
 }
 
-bool Renderer::horizontal(int from, int to, std::string& out) const {
+bool Renderer::horizontal(int from, int to, std::string& out) {
   out.clear();
   if (from == to) return true;
   const int n = std::abs(to - from);
   bool found = false;
   std::string best, c;
-  Keep(!hpaN_[static_cast<size_t>(to)].empty(), hpaN_[static_cast<size_t>(to)], found, best);
-  const auto& counted = to > from ? cufN_ : cubN_;
-  Keep(!counted[static_cast<size_t>(n)].empty(), counted[static_cast<size_t>(n)], found, best);
+  const std::string& absolute = hpaN_.at(to);
+  Keep(!absolute.empty(), absolute, found, best);
+  const std::string& counted = (to > from ? cufN_ : cubN_).at(n);
+  Keep(!counted.empty(), counted, found, best);
   Keep(Repeat(to > from ? caps_.cuf1 : caps_.cub1, n, found ? best.size() : 1000, c), c, found,
        best);
   out = best;
@@ -290,6 +302,7 @@ void Renderer::put(int row, int col, const Cell& cell) {
   AppendUtf8(out_, GlyphForCell(cell.ch));
   const size_t i = static_cast<size_t>((row - 1) * kScreenCols + (col - 1));
   shown_.cells[i] = cell;
+  if (!known_[i]) --unknown_;
   known_[i] = true;
   if (col < cols_) {
     termCol_ = col + 1;
@@ -322,6 +335,7 @@ void Renderer::beginRedraw() {
     shown_.cells[i] = Cell{' ', 0x07};
     known_[i] = blankKnown;
   }
+  unknown_ = blankKnown ? 0 : static_cast<int>(shown_.cells.size());
   valid_ = true;
 }
 
@@ -332,7 +346,22 @@ void Renderer::placeCursor(const CursorState& cursor, const Page& page) {
   const bool block = BlockCursor(cursor.first, cursor.last);
   int visibility = 0;
   if (visible) {
+    const size_t before = out_.size();
     moveTo(cursor.row, cursor.col, page);
+    // When the cursor passed where it ends, saving it there (DECSC, sc)
+    // and restoring it now (DECRC, rc) may be shorter than the move; the
+    // restore puts back the rendition of that moment too.
+    const size_t saveRestore = caps_.sc.size() + caps_.rc.size();
+    if (saveAt_ != std::string::npos && !caps_.sc.empty() && !caps_.rc.empty() &&
+        saveRestore < out_.size() - before) {
+      out_.resize(before);
+      out_.insert(saveAt_, caps_.sc);
+      out_ += caps_.rc;
+      termRow_ = cursor.row;
+      termCol_ = cursor.col;
+      rend_ = savedRend_;
+      rendKnown_ = savedRendKnown_;
+    }
     const int shape = block ? 1 : 0;
     if (!caps_.ss.empty() && shape_ != shape) {
       // DECSCUSR: 1 blinking block, 3 blinking underline, as the PC cursor blinks.
@@ -348,28 +377,43 @@ void Renderer::placeCursor(const CursorState& cursor, const Page& page) {
   }
 }
 
+void Renderer::noteSavePoint() {
+  saveAt_ = out_.size();
+  savedRend_ = rend_;
+  savedRendKnown_ = rendKnown_;
+}
+
 void Renderer::update(const Page& page, const CursorState& cursor) {
   if (valid_ && cursor == lastCursor_ && page.cells == shown_.cells) return;
   out_.clear();
   if (!valid_) beginRedraw();
   const int rows = std::min(rows_, kScreenRows);
   const bool lastCellScrolls = caps_.autoMargins && !caps_.eatNewline;
+  saveAt_ = std::string::npos;
+  if (termRow_ == cursor.row && termCol_ == cursor.col) noteSavePoint();
   for (int r = 1; r <= rows; ++r) {
+    const size_t rowStart = static_cast<size_t>((r - 1) * kScreenCols);
+    if (unknown_ == 0 &&
+        std::equal(page.cells.begin() + rowStart, page.cells.begin() + rowStart + kScreenCols,
+                   shown_.cells.begin() + rowStart))
+      continue;
     for (int c = 1; c <= kScreenCols; ++c) {
-      const size_t i = static_cast<size_t>((r - 1) * kScreenCols + (c - 1));
+      const size_t i = rowStart + static_cast<size_t>(c - 1);
       const Cell& want = page.cells[i];
-      if (known_[i] && SameLook(shown_.cells[i], want, styles_)) {
+      if (known_[i] && (want == shown_.cells[i] || SameLook(shown_.cells[i], want, styles_))) {
         shown_.cells[i] = want;
         continue;
       }
       if (lastCellScrolls && r == rows_ && c == cols_) {
         // Writing there would scroll the screen on this terminal.
         shown_.cells[i] = want;
+        if (!known_[i]) --unknown_;
         known_[i] = true;
         continue;
       }
       moveTo(r, c, page);
       put(r, c, want);
+      if (termRow_ == cursor.row && termCol_ == cursor.col) noteSavePoint();
     }
   }
   placeCursor(cursor, page);

@@ -19,6 +19,22 @@
 
 namespace quelp::term {
 
+// A parameterised capability made for a count or position when it is
+// first needed, then kept ("" when the terminal has none).
+class MotionTable {
+ public:
+  // `position`: the parameter is a row or column, counted from 1 here and
+  // from 0 by terminfo.
+  void reset(const std::string& capability, bool position, int most);
+  const std::string& at(int n);
+
+ private:
+  std::string capability_;
+  bool position_ = false;
+  std::vector<std::string> made_;
+  std::vector<bool> done_;
+};
+
 // Where an update's bytes go: once per update that changes anything.
 using OutputSink = std::function<void(std::string_view bytes)>;
 
@@ -55,13 +71,15 @@ class Renderer {
   bool sgrParams(const std::string& seq, std::string& params) const;
   void appendSwitch(std::string& out, const CellStyle& from, bool known, const CellStyle& to) const;
   CellStyle targetStyle(const Cell& cell) const;
-  bool vertical(int from, int to, std::string& out) const;
-  bool horizontal(int from, int to, std::string& out) const;
+  bool vertical(int from, int to, std::string& out);
+  bool horizontal(int from, int to, std::string& out);
   const std::string& absolute(int row, int col);
   void moveTo(int row, int col, const Page& page);
   void put(int row, int col, const Cell& cell);
   void beginRedraw();
   void placeCursor(const CursorState& cursor, const Page& page);
+  // The terminal's cursor is where the page's cursor ends: a place to save it.
+  void noteSavePoint();
 
   TerminalCaps caps_;
   ColourMode mode_;
@@ -69,8 +87,9 @@ class Renderer {
   std::array<CellStyle, 256> styles_;
 
   int rows_ = kScreenRows, cols_ = kScreenCols;
-  // Motion sequences by count or position, made once per size.
-  std::vector<std::string> cufN_, cubN_, cuuN_, cudN_, hpaN_, vpaN_, cup_;
+  // Motion sequences by count or position.
+  MotionTable cufN_, cubN_, cuuN_, cudN_, hpaN_, vpaN_;
+  std::vector<std::string> cup_;
 
   // Rendition sequences: the ECMA-48 parameters when every attribute and
   // colour sequence of the terminal is a plain SGR, which lets one
@@ -83,6 +102,7 @@ class Renderer {
   // What the terminal shows.
   Page shown_;
   std::array<bool, kScreenRows * kScreenCols> known_{};
+  int unknown_ = 0;     // cells whose look the terminal has not been told
   bool valid_ = false;  // false: clear and draw everything
   CursorState lastCursor_;
   int termRow_ = 0, termCol_ = 0;  // 0: unknown; col cols_+1: past the last column
@@ -92,6 +112,9 @@ class Renderer {
   int shape_ = -1;       // 0 underline, 1 block, -1 not sent
 
   std::string out_;
+  size_t saveAt_ = std::string::npos;  // where in out_ the cursor could be saved
+  CellStyle savedRend_;
+  bool savedRendKnown_ = false;
 };
 
 }  // namespace quelp::term

@@ -41,6 +41,8 @@ bool LoadTerminalCaps(const char* term, int fd, TerminalCaps& caps) {
   caps.cub1 = String("cub1");
   caps.cuu1 = String("cuu1");
   caps.cud1 = String("cud1");
+  caps.sc = String("sc");
+  caps.rc = String("rc");
   caps.clear = String("clear");
   caps.sgr0 = String("sgr0");
   caps.bold = String("bold");

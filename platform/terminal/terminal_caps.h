@@ -11,6 +11,7 @@ struct TerminalCaps {
   // with Format(); the others are ready to send. Empty: the terminal has none.
   std::string cup, hpa, vpa, cuf, cub, cuu, cud;
   std::string home, cr, cuf1, cub1, cuu1, cud1;
+  std::string sc, rc;  // save and restore the cursor (and the rendition)
   std::string clear;
   // Video attributes and colours.
   std::string sgr0, bold, blink, rev, smul, rmul, setaf, setab;
