@@ -140,12 +140,14 @@ TEST(Renderer, TakesTheCheapestMoveAndRenditionSwitch) {
          p.at(6, 14) = {'e', 0x17}, c.row = 6, c.col = 15;
        },
        "\n\b\x1b[37;44me"},
-      // Far away: an absolute move, then back.
+      // Far away: an absolute move, and back where the cursor was saved.
       {"the far corner",
        [](Page& p, CursorState&) {
          p.at(20, 70) = {'f', 0x17};
        },
-       "\x1b[20;70Hf\x1b[6;15H"},
+       "\x1b"
+       "7\x1b[20;70Hf\x1b"
+       "8"},
   };
   for (const MoveCase& c : cases) {
     SCOPED_TRACE(c.what);
