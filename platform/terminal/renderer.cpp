@@ -1,6 +1,7 @@
 #include "platform/terminal/renderer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/cp437.h"
 
@@ -384,7 +385,9 @@ void Renderer::noteSavePoint() {
 }
 
 void Renderer::update(const Page& page, const CursorState& cursor) {
-  if (valid_ && cursor == lastCursor_ && page.cells == shown_.cells) return;
+  if (valid_ && cursor == lastCursor_ &&
+      std::memcmp(page.cells.data(), shown_.cells.data(), sizeof page.cells) == 0)
+    return;
   out_.clear();
   if (!valid_) beginRedraw();
   const int rows = std::min(rows_, kScreenRows);
@@ -393,9 +396,8 @@ void Renderer::update(const Page& page, const CursorState& cursor) {
   if (termRow_ == cursor.row && termCol_ == cursor.col) noteSavePoint();
   for (int r = 1; r <= rows; ++r) {
     const size_t rowStart = static_cast<size_t>((r - 1) * kScreenCols);
-    if (unknown_ == 0 &&
-        std::equal(page.cells.begin() + rowStart, page.cells.begin() + rowStart + kScreenCols,
-                   shown_.cells.begin() + rowStart))
+    if (unknown_ == 0 && std::memcmp(&page.cells[rowStart], &shown_.cells[rowStart],
+                                     kScreenCols * sizeof(Cell)) == 0)
       continue;
     for (int c = 1; c <= kScreenCols; ++c) {
       const size_t i = rowStart + static_cast<size_t>(c - 1);

@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <linux/kd.h>
 #include <linux/tiocl.h>
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -121,7 +121,7 @@ class TerminalPlatform : public Platform {
   // Reads what has arrived, waiting at most `timeoutMs` (0: not at all,
   // -1: until something comes) and acts on signals.
   void pump(int timeoutMs);
-  void readInput(int64_t now);
+  void readInput(int64_t now, bool gone);
   void addConsoleShift(size_t firstNew);
   void handleSignals();
   void leaveTerminal();
@@ -135,6 +135,7 @@ class TerminalPlatform : public Platform {
   bool keyReady() const { return !queue_.empty() && !tooSmall(); }
 
   int fd_ = STDIN_FILENO;
+  int epoll_ = -1;
   int out_ = STDOUT_FILENO;
   termios saved_{};
   bool active_ = false;
@@ -173,12 +174,22 @@ bool TerminalPlatform::start() {
   term::RecordSignalDispositions();
   takeTerminal();
   term::InstallSignalHandlers(fd_, saved_, restoreBytes());
+  epoll_ = epoll_create1(EPOLL_CLOEXEC);
+  if (epoll_ < 0) return false;
+  for (int fd : {fd_, term::SignalWakeFd()}) {
+    if (fd < 0) continue;
+    epoll_event ev{};
+    ev.events = EPOLLIN | EPOLLET;
+    ev.data.fd = fd;
+    if (epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev) != 0) return false;
+  }
   return true;
 }
 
 TerminalPlatform::~TerminalPlatform() {
   restoreTerminal();
   term::RemoveSignalHandlers();
+  if (epoll_ >= 0) close(epoll_);
 }
 
 // What puts the terminal back: normal video, the cursor visible in its
@@ -285,34 +296,57 @@ void TerminalPlatform::resize() {
   term::SetCrashRestore(saved_, restoreBytes());
 }
 
+// The wait is an edge-triggered epoll over the terminal and the signal
+// pipe: unlike poll(), a wait does not look into the terminal each time
+// (which makes the kernel flush the terminal's input work, the costliest
+// part of a key), it sleeps until input or a signal comes.
 void TerminalPlatform::pump(int timeoutMs) {
-  pollfd fds[2] = {{fd_, POLLIN, 0}, {term::SignalWakeFd(), POLLIN, 0}};
   int64_t now = MonotonicMs();
   int64_t escDeadline = decoder_.deadline();
   // A lone Escape is decided at its deadline, also in a wait without one.
   if (escDeadline >= 0 && (timeoutMs < 0 || timeoutMs > escDeadline - now))
     timeoutMs = static_cast<int>(std::max<int64_t>(0, escDeadline - now));
-  int n = poll(fds, fds[1].fd >= 0 ? 2 : 1, timeoutMs);
+  epoll_event events[2];
+  int n = epoll_wait(epoll_, events, 2, timeoutMs);
+  const bool interrupted = n < 0 && errno == EINTR;
   now = MonotonicMs();
-  if (n > 0 && fds[1].revents) handleSignals();
-  if (n > 0 && fds[0].revents) readInput(now);
+  bool signalled = interrupted, input = false, gone = false;
+  for (int i = 0; i < n; ++i) {
+    if (events[i].data.fd == fd_) {
+      input = true;
+      gone = gone || (events[i].events & (EPOLLHUP | EPOLLERR)) != 0;
+    } else {
+      signalled = true;
+    }
+  }
+  if (signalled) handleSignals();
+  if (input) readInput(now, gone);
   decoder_.expire(now);
-  if (n < 0 && errno == EINTR) handleSignals();
 }
 
-void TerminalPlatform::readInput(int64_t now) {
+// Reads all that has come. An edge may be left over from bytes an earlier
+// read already took, so the terminal is asked how much is waiting before a
+// read that could otherwise block.
+void TerminalPlatform::readInput(int64_t now, bool gone) {
   char buf[4096];
-  ssize_t got = read(fd_, buf, sizeof buf);
-  if (got > 0) {
-    readErrors_ = 0;
-    size_t before = queue_.size();
-    decoder_.feed(std::string_view(buf, static_cast<size_t>(got)), now);
-    if (console_) addConsoleShift(before);
-    return;
+  for (;;) {
+    int waiting = 0;
+    if (!gone && ioctl(fd_, FIONREAD, &waiting) == 0 && waiting <= 0) return;
+    ssize_t got = read(fd_, buf, sizeof buf);
+    if (got > 0) {
+      readErrors_ = 0;
+      size_t before = queue_.size();
+      decoder_.feed(std::string_view(buf, static_cast<size_t>(got)), now);
+      if (console_) addConsoleShift(before);
+      if (static_cast<size_t>(got) < sizeof buf) return;
+      continue;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && errno == EAGAIN) return;
+    // End of input, or the terminal keeps failing: it has gone away.
+    if (got == 0 || ++readErrors_ >= kMaxReadErrors) endProgram(SIGHUP, true);
+    gone = true;
   }
-  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
-  // End of input, or the terminal keeps failing: it has gone away.
-  if (got == 0 || ++readErrors_ >= kMaxReadErrors) endProgram(SIGHUP, true);
 }
 
 // On the Linux console Shift and Ctrl with a cursor key send the same bytes
