@@ -64,6 +64,10 @@ class Renderer {
   // hidden; the next update draws the whole page again.
   void showText(const std::vector<std::string>& lines);
 
+  // Whether the terminal shows what the renderer knows of (false after a
+  // size change or invalidate(), until the next update).
+  bool drawn() const { return valid_; }
+
   // Whether a cursor shape has been sent (and so Se should end it).
   bool cursorShapeSent() const { return shape_ >= 0; }
 

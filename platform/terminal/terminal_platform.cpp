@@ -143,6 +143,7 @@ class TerminalPlatform : public Platform {
   ColourMode mode_ = ColourMode::kMonochrome;
   std::optional<term::Renderer> renderer_;
   int rows_ = kScreenRows, cols_ = kScreenCols;
+  int shownRows_ = 0, shownCols_ = 0;  // the size the renderer has
   term::KeyDecoder decoder_;
   std::deque<KeyEvent>& queue_ = decoder_.keys;
   bool lastShift_ = false;
@@ -291,8 +292,13 @@ void TerminalPlatform::resize() {
     rows_ = caps_.entryLines;
     cols_ = caps_.entryColumns;
   }
-  renderer_->setSize(rows_, cols_);
-  noticeShown_ = false;
+  // The same size again (a SIGWINCH that changed nothing) keeps what is shown.
+  if (rows_ != shownRows_ || cols_ != shownCols_ || !renderer_->drawn()) {
+    renderer_->setSize(rows_, cols_);
+    noticeShown_ = false;
+  }
+  shownRows_ = rows_;
+  shownCols_ = cols_;
   term::SetCrashRestore(saved_, restoreBytes());
 }
 
