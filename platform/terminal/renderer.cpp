@@ -70,11 +70,13 @@ Renderer::Renderer(const TerminalCaps& caps, ColourMode mode, OutputSink sink)
   // One SGR can carry several changes only when all of them are SGRs.
   ecma_ = sgrParams(caps_.bold, boldP_) && sgrParams(caps_.blink, blinkP_) &&
           sgrParams(caps_.rev, revP_) && sgrParams(caps_.smul, smulP_) &&
-          sgrParams(caps_.rmul, rmulP_) && caps_.sgr0.find("\x1b[") != std::string::npos;
+          caps_.sgr0.find("\x1b[") != std::string::npos;
   for (int i = 0; i < colours && ecma_; ++i)
     ecma_ = sgrParams(fgSeq_[static_cast<size_t>(i)], fgP_[static_cast<size_t>(i)]) &&
             sgrParams(bgSeq_[static_cast<size_t>(i)], bgP_[static_cast<size_t>(i)]);
-  if (rmulP_.empty()) rmulP_ = "24";
+  // An underline ended by SGR 24 marks the later ECMA-48 SGRs, which end
+  // each attribute alone (a VT100's rmul is the reset of all of them).
+  ecmaEnds_ = ecma_ && sgrParams(caps_.rmul, rmulP_) && rmulP_ == "24";
   out_.reserve(16384);
   setSize(kScreenRows, kScreenCols);
 }
@@ -156,9 +158,16 @@ void Renderer::appendSwitch(std::string& out, const CellStyle& from, bool known,
       if (!whole.empty()) out += "\x1b[" + whole + "m";
       return;
     }
-    // SGR 22, 25 and 27 end bold, blink and reverse video alone on every
-    // terminal whose attributes are ECMA-48 SGRs; terminfo names no such
+    // SGR 22, 25 and 27 end bold, blink and reverse video alone on the
+    // terminals that end underline with SGR 24; terminfo names no such
     // capability (only sgr0, which ends all of them).
+    const bool ends = (from.bold && !to.bold) || (from.blink && !to.blink) ||
+                      (from.reverse && !to.reverse) || (from.underline && !to.underline);
+    std::string reset = whole.empty() ? "0" : "0;" + whole;
+    if (ends && !ecmaEnds_) {
+      out += "\x1b[" + reset + "m";
+      return;
+    }
     std::string changes;
     if (from.bold != to.bold) add(changes, to.bold ? boldP_ : "22");
     if (from.blink != to.blink) add(changes, to.blink ? blinkP_ : "25");
@@ -166,15 +175,13 @@ void Renderer::appendSwitch(std::string& out, const CellStyle& from, bool known,
     if (from.underline != to.underline) add(changes, to.underline ? smulP_ : rmulP_);
     if (colours && from.fg != to.fg) add(changes, fgP_[static_cast<size_t>(to.fg)]);
     if (colours && from.bg != to.bg) add(changes, bgP_[static_cast<size_t>(to.bg)]);
-    std::string reset = whole.empty() ? "0" : "0;" + whole;
     out += "\x1b[" + (changes.size() <= reset.size() ? changes : reset) + "m";
     return;
   }
   // Sequences of their own: an attribute can be ended only by the reset
-  // of all of them (underline by rmul).
+  // of all of them.
   const bool ends = !known || (from.bold && !to.bold) || (from.blink && !to.blink) ||
-                    (from.reverse && !to.reverse) ||
-                    (from.underline && !to.underline && caps_.rmul.empty());
+                    (from.reverse && !to.reverse) || (from.underline && !to.underline);
   if (ends) {
     out += caps_.sgr0;
     if (to.bold) out += caps_.bold;
@@ -187,7 +194,7 @@ void Renderer::appendSwitch(std::string& out, const CellStyle& from, bool known,
   if (to.bold && !from.bold) out += caps_.bold;
   if (to.blink && !from.blink) out += caps_.blink;
   if (to.reverse && !from.reverse) out += caps_.rev;
-  if (to.underline != from.underline) out += to.underline ? caps_.smul : caps_.rmul;
+  if (to.underline && !from.underline) out += caps_.smul;
   if (colours && from.fg != to.fg) out += fgSeq_[static_cast<size_t>(to.fg)];
   if (colours && from.bg != to.bg) out += bgSeq_[static_cast<size_t>(to.bg)];
 }

@@ -99,6 +99,7 @@ class Renderer {
   // colour sequence of the terminal is a plain SGR, which lets one
   // sequence carry several changes.
   bool ecma_ = false;
+  bool ecmaEnds_ = false;  // SGR 22, 24, 25 and 27 end one attribute each
   std::string boldP_, blinkP_, revP_, smulP_, rmulP_;
   std::array<std::string, 16> fgP_, bgP_;      // parameters (ecma_)
   std::array<std::string, 16> fgSeq_, bgSeq_;  // whole sequences

@@ -7,10 +7,23 @@ namespace quelp::term {
 
 namespace {
 
+// Terminfo's padding ("$<5>", "$<2*/>"): delays for terminals of old that
+// tputs() would turn into waits; sent as they stand they would show, and
+// no terminal of today needs them, so they are left out.
+std::string WithoutPadding(const char* value) {
+  std::string s = value;
+  for (size_t at = s.find("$<"); at != std::string::npos; at = s.find("$<", at)) {
+    size_t end = s.find('>', at);
+    if (end == std::string::npos) break;
+    s.erase(at, end - at + 1);
+  }
+  return s;
+}
+
 std::string String(const char* name) {
   const char* value = tigetstr(const_cast<char*>(name));
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
-  return value;
+  return WithoutPadding(value);
 }
 
 bool Flag(const char* name) {
@@ -73,13 +86,13 @@ bool LoadTerminalCaps(const char* term, int fd, TerminalCaps& caps) {
 std::string Format(const std::string& capability, int p1) {
   if (capability.empty()) return {};
   const char* s = tiparm(capability.c_str(), p1);
-  return s ? s : "";
+  return s ? WithoutPadding(s) : "";
 }
 
 std::string Format(const std::string& capability, int p1, int p2) {
   if (capability.empty()) return {};
   const char* s = tiparm(capability.c_str(), p1, p2);
-  return s ? s : "";
+  return s ? WithoutPadding(s) : "";
 }
 
 }  // namespace quelp::term

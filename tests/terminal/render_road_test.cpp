@@ -358,7 +358,10 @@ TEST_P(RenderRoad, TheTerminalShowsEveryPageCellForCell) {
         }
       const CursorState& cur = road[i].cursor;
       const bool visible = cur.visible && cur.row <= rows;
-      if (difference.empty() && t.cursorVisible() != visible) difference = "cursor visibility";
+      // A terminal without civis (the VT100) cannot hide its cursor.
+      const bool canHide = !caps.civis.empty();
+      if (difference.empty() && (visible || canHide) && t.cursorVisible() != visible)
+        difference = "cursor visibility";
       if (difference.empty() && visible && t.cursor() != std::make_pair(cur.row, cur.col))
         difference = "cursor position";
       if (difference.empty()) break;
@@ -372,6 +375,12 @@ TEST_P(RenderRoad, TheTerminalShowsEveryPageCellForCell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, RenderRoad, ::testing::ValuesIn(testing::AllTerminalSetups()),
+                         [](const auto& info) { return testing::SetupName(info.param); });
+// Two entries unlike those: the Linux console's (8 colours, no alternate
+// screen, no cursor shapes) and the VT100's (no colours, padding).
+INSTANTIATE_TEST_SUITE_P(OtherTerminals, RenderRoad,
+                         ::testing::Values(testing::TerminalSetup{"linux", 25, false},
+                                           testing::TerminalSetup{"vt100", 24, false}),
                          [](const auto& info) { return testing::SetupName(info.param); });
 
 }  // namespace
