@@ -31,7 +31,7 @@ Screen DeletePrompt(AppContext& app) {
   ClearMessageRows(app, 2, 4);
   Beep(app.sv);
   ShowStatusLine(app, "<esc> or <N> = Do not delete existing file ");
-  SayCurrent(app, "Working on " + app.FilePath + ".", 2, 5);
+  SayCurrent(app, FitPath("Working on ", app.FilePath, ".", 5), 2, 5);
   SayCurrent(app, "Your edit field is empty.", 3, 5);
   Say(app, "Delete existing file?  ", 4, 5, app.NormalColour);
   Say(app, "<Y>  <N>", 4, 28, app.HighlightColour);

@@ -66,9 +66,12 @@ namespace {
 Screen RunScreen(AppContext& app, Screen screen) {
   switch (screen) {
     case Screen::MainMenu:
-    case Screen::PathEntry: {
+    case Screen::PathEntry:
+    case Screen::PathEntered: {
       // A text begun or loaded is what is on disk until it is edited.
-      const Screen next = screen == Screen::MainMenu ? MainMenu(app) : DriveDirectoryEntry(app);
+      const Screen next = screen == Screen::MainMenu    ? MainMenu(app)
+                          : screen == Screen::PathEntry ? DriveDirectoryEntry(app)
+                                                        : LoadEnteredPath(app);
       if (next == Screen::Editing) KeepAsSaved(app);
       return next;
     }

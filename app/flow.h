@@ -15,8 +15,9 @@ inline constexpr int kLineWidth = 45;
 // catch what word wrap pushes past the tenth.
 inline constexpr int kTextLines = 15;
 
-// Where the flow goes next.
-enum class Screen { MainMenu, PathEntry, Editing, Checks, SavePrintMenu, Exit };
+// Where the flow goes next. PathEntered is the drive/directory entry as
+// left with Enter on what PathEntry holds, without showing the field.
+enum class Screen { MainMenu, PathEntry, PathEntered, Editing, Checks, SavePrintMenu, Exit };
 
 // Start-up and main screen (startup.cpp)
 void StartUp(AppContext& app);
@@ -38,6 +39,12 @@ void Say(AppContext& app, const std::string& text, int row, int col, int colour)
 void SetColours(AppContext& app, int fg, int bg);
 // Writes text at (row, col) in the current colours.
 void SayCurrent(AppContext& app, const std::string& text, int row, int col);
+// `before`, `path` and `after` as one line of the message box starting at
+// column `col`: a path too long for the room left before the box's right
+// edge (column 51) is shortened in the middle with "...", so that its
+// drive and its end (the file name) stay.
+std::string FitPath(const std::string& before, const std::string& path, const std::string& after,
+                    int col);
 // Lays out a choice prompt in the message box: blanks rows 2-4 (with the
 // beep when `warning`), shows the status line, the subject on row 2, the
 // options on row 3 with the first four characters of each option (at the
@@ -58,6 +65,9 @@ Screen NextScreen(AppContext& app, Screen screen);
 
 // Drive/directory entry and loading (load.cpp)
 Screen DriveDirectoryEntry(AppContext& app);
+// What the entry does once the field is left with Enter: checks PathEntry
+// and loads the FILE_ID.DIZ it names.
+Screen LoadEnteredPath(AppContext& app);
 
 // Validation and the abort/retry prompt (validate.cpp)
 void ValidatePath(AppContext& app, std::string& name, int readCheck, int& result);

@@ -13,7 +13,7 @@ namespace quelp {
 namespace {
 
 constexpr const char* kDizName = "FILE_ID.DIZ";
-constexpr int kFieldLength = 30;
+constexpr int kFieldWindow = 30;
 constexpr int kReadBufferLength = 50;
 
 // The field offers the directory of the last file worked on:
@@ -67,7 +67,7 @@ Screen LoadDescription(AppContext& app) {
   NewDescription(app);
   int handle = -1;
   if (!FileExists(sv, app.FilePath)) {
-    FileOpen(sv, app.FilePath, handle);
+    FileOpen(sv, app.FilePath, handle, OpenMode::Read);
     const int code = DiskErrorCode(sv);
     if (code == 53) return Screen::Editing;  // a new file: start from an empty text
     if (handle == -1 || code != 0) {
@@ -77,7 +77,8 @@ Screen LoadDescription(AppContext& app) {
     // The search missed a file that opens all the same: read it.
     return ReadDescription(app, handle);
   }
-  FileOpen(sv, app.FilePath, handle);
+  // Reading only: a file that may be read but not written loads.
+  FileOpen(sv, app.FilePath, handle, OpenMode::Read);
   if (handle == -1 || DiskFailed(sv)) {
     const int code = DiskErrorCode(sv);
     if (handle != -1) FileClose(sv, handle);
@@ -98,9 +99,14 @@ Screen DriveDirectoryEntry(AppContext& app) {
 
   SetCursorPos(sv, 3, 10);
   int exitcode = 0;
-  TEXTIN(sv, app.PathEntry, kFieldLength, kFalse, kFalse, exitcode, app.InputAttribute);
+  TEXTINWindow(sv, app.PathEntry, kMaxPathLength, kFieldWindow, kFalse, kFalse, exitcode,
+               app.InputAttribute);
   if (exitcode == 1 || exitcode == 2) return Screen::MainMenu;
+  return LoadEnteredPath(app);
+}
 
+Screen LoadEnteredPath(AppContext& app) {
+  app.FilePath = kDizName;
   int result = 0;
   ValidatePath(app, app.PathEntry, kTrue, result);
   if (result == 2) return Screen::MainMenu;
@@ -108,7 +114,7 @@ Screen DriveDirectoryEntry(AppContext& app) {
 
   ClearMessageRows(app, 2, 4);
   app.FilePath = app.PathEntry;
-  SayCurrent(app, "Working on " + app.FilePath + ".", 2, 5);
+  SayCurrent(app, FitPath("Working on ", app.FilePath, ".", 5), 2, 5);
   app.FileLoaded = kFalse;
   return LoadDescription(app);
 }

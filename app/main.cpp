@@ -1,7 +1,13 @@
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/app.h"
+#include "app/command_line.h"
+#include "platform/drives.h"
 #include "platform/terminal/terminal_platform.h"
 
 namespace {
@@ -9,12 +15,19 @@ namespace {
 constexpr const char* kVersion = "quelp 1.0.0";
 
 constexpr const char* kUsage =
-    "Usage: quelp [--help | --version]\n"
+    "Usage: quelp [PATH]\n"
+    "       quelp -h | --help | -V | --version\n"
     "\n"
     "Quelp is a full-screen editor for FILE_ID.DIZ files: the description of\n"
     "at most ten lines of at most 45 characters that travels inside an\n"
     "archive uploaded to a bulletin board. It needs a terminal of at least\n"
     "80 columns by 24 rows.\n"
+    "\n"
+    "PATH is a directory to start in, or a FILE_ID.DIZ file (in any case) to\n"
+    "edit at once: its directory is the start directory, and after the banner\n"
+    "the file is loaded as Load does; one that does not exist yet starts a new\n"
+    "description to be saved there. Without PATH quelp starts in the current\n"
+    "directory, at the main menu.\n"
     "\n"
     "Main menu: 1 create a description, 2 load one, 3 or Escape to leave.\n"
     "Editor: the cursor keys, Home, End, PgUp and PgDn move; Ins switches\n"
@@ -25,32 +38,54 @@ constexpr const char* kUsage =
     "Alt-R restores it.\n"
     "\n"
     "Files: drive C: is the root of the filesystem, and its current\n"
-    "directory is the directory quelp was started in, written the DOS way\n"
-    "(/home/ann/upload is C:\\HOME\\ANN\\UPLOAD).\n"
+    "directory is the start directory: PATH's, or else the directory\n"
+    "quelp was started in, written the DOS way (/home/ann/upload is\n"
+    "C:\\HOME\\ANN\\UPLOAD).\n"
     "\n"
-    "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n";
+    "  -h, --help     show this text and exit\n"
+    "  -V, --version  show the version and exit\n"
+    "\n"
+    "Exit status: 0 when left from the main menu, 1 when the terminal cannot\n"
+    "be used, 2 for a command line it does not take.\n";
+
+int Refuse(const std::string& error) {
+  std::fprintf(stderr, "quelp: %s\n", error.c_str());
+  return 2;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+  const quelp::CommandLine cl = quelp::ParseCommandLine(argc, argv);
+  if (!cl.error.empty()) return Refuse(cl.error);
+  if (cl.help) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+  if (cl.version) {
     std::printf("%s\n", kVersion);
     return 0;
   }
-  if (argc > 1) {
-    std::fprintf(stderr, "quelp: unknown argument '%s'\n\n", argv[1]);
-    std::fputs(kUsage, stderr);
-    return 2;
+  quelp::StartPath start;
+  if (const std::string error = quelp::ResolveStartPath(cl.operands, start); !error.empty())
+    return Refuse(error);
+  // The start directory is the process's own, which drive C: takes as its
+  // current directory.
+  if (!start.directory.empty() && ::chdir(start.directory.c_str()) != 0)
+    return Refuse(start.directory + ": " + std::strerror(errno));
+
+  // Drive C:'s current directory is the start directory: the program does
+  // not start without one.
+  if (std::string problem; quelp::HostCurrentDirectory(problem).empty()) {
+    std::fprintf(stderr, "quelp: cannot tell the current directory: %s\n", problem.c_str());
+    return 1;
   }
+
   auto platform = quelp::MakeTerminalPlatform();
   if (!platform) {
     std::fputs("quelp: cannot use this terminal\n", stderr);
     return 1;
   }
-  return quelp::RunQuelp(*platform);
+  return quelp::RunQuelp(*platform, start.loadDescription ? quelp::FirstScreen::LoadStartFile
+                                                          : quelp::FirstScreen::MainMenu);
 }

@@ -75,7 +75,7 @@ enum class Confirm { Print, Back, Abort };
 Confirm AskConfirmation(AppContext& app, const std::string& fileName) {
   ClearMessageRows(app, 2, 4);
   SayCurrent(app, "Be sure your printer is on.  Press <enter> to", 2, 5);
-  SayCurrent(app, "print " + fileName + ".", 3, 5);
+  SayCurrent(app, FitPath("print ", fileName, ".", 5), 3, 5);
   SayCurrent(app, "Press <esc> abort the print function.", 4, 5);
   Say(app, "<enter>", 2, 40, app.HighlightColour);
   Say(app, "<esc>", 4, 11, app.HighlightColour);
@@ -135,7 +135,7 @@ void PrintDescription(AppContext& app, const std::string& fileName) {
   }
 
   ClearMessageRows(app, 2, 4);
-  SayCurrent(app, "Printing " + fileName + ".", 2, 5);
+  SayCurrent(app, FitPath("Printing ", fileName, ".", 5), 2, 5);
   while (!CheckPrinter(app, kPrinter)) {
     int result = 0;
     AskAbortRetry(app, kNotReady, result);

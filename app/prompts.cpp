@@ -17,6 +17,7 @@ constexpr int kStatusRow = 23;
 constexpr int kStatusAttribute = 0x70;  // black on light grey
 constexpr int kMessageLastRow = 4;
 constexpr int kMenuLastRow = 21;
+constexpr int kMessageLastCol = 51;
 
 void BlankRows(AppContext& app, int first, int last, int limit, int width) {
   if (last > limit) last = limit;
@@ -29,7 +30,7 @@ void BlankRows(AppContext& app, int first, int last, int limit, int width) {
 // runs over the frames and the title box, which are drawn only once.
 std::string FitArea(const std::string& text, int row, int col) {
   int lastCol = 0;
-  if (row >= 2 && row <= kMessageLastRow) lastCol = 51;
+  if (row >= 2 && row <= kMessageLastRow) lastCol = kMessageLastCol;
   if (row >= 19 && row <= kMenuLastRow) lastCol = 79;
   if (lastCol == 0 || col > lastCol) return text;
   const auto room = static_cast<size_t>(lastCol - col + 1);
@@ -37,6 +38,27 @@ std::string FitArea(const std::string& text, int row, int col) {
 }
 
 }  // namespace
+
+std::string FitPath(const std::string& before, const std::string& path, const std::string& after,
+                    int col) {
+  const int room = kMessageLastCol - col + 1 - StrLen(before) - StrLen(after);
+  const std::string ellipsis = "...";
+  if (StrLen(path) <= room) return before + path + after;
+  // The drive stays (C:\ or C:), then the dots, then as much of the end as
+  // there is room for; it starts at a backslash where that keeps at least
+  // half of it.
+  size_t head = 0;
+  if (path.size() >= 2 && path[1] == ':') head = path.size() >= 3 && path[2] == '\\' ? 3 : 2;
+  int tailRoom = room - static_cast<int>(head) - StrLen(ellipsis);
+  if (tailRoom < 1) {
+    head = 0;
+    tailRoom = MaxInt(room - StrLen(ellipsis), 0);
+  }
+  std::string tail = path.substr(path.size() - static_cast<size_t>(tailRoom));
+  const size_t slash = tail.find('\\');
+  if (slash != std::string::npos && 2 * slash <= tail.size()) tail.erase(0, slash);
+  return before + path.substr(0, head) + ellipsis + tail + after;
+}
 
 void SetColours(AppContext& app, int fg, int bg) {
   app.CurrentColour = MakeAttr(fg, bg);

@@ -19,10 +19,10 @@ struct EmergencySaveRelease {
 }  // namespace
 
 // The emergency save is offered from start-up until the user leaves.
-int RunProgram(AppContext& app) {
+int RunProgram(AppContext& app, FirstScreen first) {
   app.sv.platform.emergencySave = [&app]() { return EmergencySave(app); };
   StartUp(app);
-  Screen screen = Screen::MainMenu;
+  Screen screen = first == FirstScreen::LoadStartFile ? Screen::PathEntered : Screen::MainMenu;
   while (screen != Screen::Exit) screen = NextScreen(app, screen);
   app.sv.platform.emergencySave = nullptr;
   app.sv.platform.setCrashSnapshot({});  // the user has left: nothing is lost
@@ -31,11 +31,11 @@ int RunProgram(AppContext& app) {
   return 0;
 }
 
-int RunQuelp(Platform& platform) {
+int RunQuelp(Platform& platform, FirstScreen first) {
   Services sv(platform);
   AppContext app(sv);
   EmergencySaveRelease release{platform};
-  return RunProgram(app);
+  return RunProgram(app, first);
 }
 
 }  // namespace quelp

@@ -12,7 +12,7 @@ namespace quelp {
 
 namespace {
 
-constexpr int kFieldLength = 30;
+constexpr int kFieldWindow = 30;
 
 enum class Step { Write, Reenter, Cancel };
 
@@ -35,7 +35,7 @@ int LastTextLine(const LineArray& text) {
 
 Step AskOverwrite(AppContext& app, const std::string& name) {
   const KeyString choice =
-      ChoicePrompt(app, true, "<esc> = Cancel ", name + " already exists.",
+      ChoicePrompt(app, true, "<esc> = Cancel ", FitPath("", name, " already exists.", 5),
                    "1  Overwrite    2  Reenter path    3  Cancel", {5, 21, 40}, "123ORC");
   ClearMessageRows(app, 2, 4);
   if (choice == "1" || choice == "O") return Step::Write;
@@ -57,7 +57,7 @@ int WriteDescription(AppContext& app, const LineArray& text, int last, const std
     return code;
   }
   ClearMessageRows(app, 2, 2);
-  SayCurrent(app, "Saving " + name + ".", 2, 5);
+  SayCurrent(app, FitPath("Saving ", name, ".", 5), 2, 5);
   for (int i = 1; i <= last; ++i) {
     // The line the cursor was on when the editor was left still holds the
     // blanks it was padded with; a description carries none.
@@ -90,12 +90,13 @@ void SaveDescription(AppContext& app, const LineArray& text, const std::string& 
 
   for (;;) {
     ClearMessageRows(app, 2, 4);
-    SayCurrent(app, "Working on " + working + ".", 2, 5);
+    SayCurrent(app, FitPath("Working on ", working, ".", 5), 2, 5);
     ShowStatusLine(app, "<esc> = Exit save");
     SayCurrent(app, "Save as:  ", 3, 5);
     SetCursorPos(sv, 3, 15);
     int exitcode = 0;
-    TEXTIN(sv, name, kFieldLength, kFalse, kFalse, exitcode, app.InputAttribute);
+    TEXTINWindow(sv, name, kMaxPathLength, kFieldWindow, kFalse, kFalse, exitcode,
+                 app.InputAttribute);
     // Leaving the field backwards counts as leaving it with Escape.
     if (exitcode == 1 || exitcode == 2) {
       result = 2;

@@ -23,8 +23,8 @@ enum class Leave { Stay, MainMenu, Editor };
 Leave ConfirmExit(AppContext& app) {
   const KeyString answer = ChoicePrompt(
       app, true, "<esc> = Cancel exit" + std::string(10, ' ') + "<3> or <C> = Confirm exit ",
-      app.FilePath + " not saved.", "1  Editor    2  Save file    3  Confirm exit", {5, 18, 34},
-      "123ESC");
+      FitPath("", app.FilePath, " not saved.", 5), "1  Editor    2  Save file    3  Confirm exit",
+      {5, 18, 34}, "123ESC");
   ClearMessageRows(app, 2, 4);
   if (answer == "3" || answer == "C") {
     ClearMenuRows(app, 19, 21);

@@ -14,6 +14,15 @@ namespace {
 constexpr const char* kDizName = "FILE_ID.DIZ";
 constexpr int32_t kMinimumFreeBytes = 2048;
 
+// The directory a full file name lies in: D:\WORK for D:\WORK\FILE_ID.DIZ,
+// D:\ for D:\FILE_ID.DIZ, and the drive alone (its current directory) for
+// a name without a backslash.
+std::string DirectoryOf(const std::string& name) {
+  const size_t slash = name.find_last_of('\\');
+  if (slash == std::string::npos) return name.substr(0, 2);
+  return name.substr(0, slash == 2 ? 3 : slash);
+}
+
 }  // namespace
 
 std::string UpperCase(const std::string& text) {
@@ -34,14 +43,24 @@ void ValidatePath(AppContext& app, std::string& name, int readCheck, int& result
   while (!text.empty() && text.back() == '\\') text.pop_back();
   if (text.find(kDizName) == std::string::npos) text += std::string("\\") + kDizName;
 
+  // The drive is tested in the directory the name is about: the one the
+  // file is read from or written into. One that is not there (or a name
+  // that cannot be one) is not the drive's fault: opening the file says so.
+  const std::string dir = DirectoryOf(text);
+  auto elsewhere = [&sv]() {
+    return DiskErrorCode(sv) == disk::kPathNotFound || DiskErrorCode(sv) == disk::kBadFilename;
+  };
+  auto failed = [&](int ok) { return !ok && !elsewhere(); };
+
   std::string message;
   if (text.size() < 2 || text[1] != ':' || !DriveValid(sv, drive)) {
     message = "Invalid drive.";
   } else if (readCheck) {
-    if (!DriveReady(sv, drive)) message = "Unable to read " + drive + " drive.";
-  } else if (!DriveWritable(sv, drive)) {
+    if (failed(DirectoryReady(sv, dir))) message = "Unable to read " + drive + " drive.";
+  } else if (failed(DirectoryWritable(sv, dir))) {
     message = "Unable to write to " + drive + " drive.";
-  } else if (DiskFree(sv, drive) < kMinimumFreeBytes && !FileExists(sv, text)) {
+  } else if (const int32_t free = DirectoryFree(sv, dir);
+             free < kMinimumFreeBytes && !elsewhere() && !FileExists(sv, text)) {
     ClearMessageRows(app, 3, 4);
     message = "Inadequate space on " + drive + " drive.";
   }

@@ -3,20 +3,37 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace quelp {
 
+std::string HostCurrentDirectory(std::string& problem) {
+  problem.clear();
+  // The C library sizes the answer itself, however long the path.
+  char* cwd = ::getcwd(nullptr, 0);
+  if (cwd == nullptr) {
+    problem = std::strerror(errno);
+    return {};
+  }
+  std::string path = cwd;
+  std::free(cwd);
+  // Linux answers "(unreachable)/..." for a directory outside the
+  // process's root.
+  if (path.empty() || path.front() != '/') {
+    problem = "the directory is outside the file system's root";
+    return {};
+  }
+  return path;
+}
+
 DriveTable MakeHostDriveTable() {
   DriveTable table;
-  // getcwd fails when the start directory has been removed; the root
-  // stands in for it then.
-  std::string cwd(4096, '\0');
-  if (::getcwd(cwd.data(), cwd.size()))
-    cwd.resize(cwd.find('\0'));
-  else
-    cwd.clear();
-  if (cwd.empty() || cwd.front() != '/') cwd.assign(1, '/');
+  std::string problem;
+  std::string cwd = HostCurrentDirectory(problem);
+  if (cwd.empty()) cwd.assign(1, '/');
   table.drives['C'] = Drive{"/", cwd};
   table.current = 'C';
   return table;

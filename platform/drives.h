@@ -22,7 +22,14 @@ struct DriveTable {
   char current = 'C';
 };
 
-// C: on the root of the filesystem, its current directory the process's.
+// The process's current directory as the host names it; empty, with the
+// reason in `problem`, when the system cannot say (the directory was
+// removed, or its path is longer than the system can give).
+std::string HostCurrentDirectory(std::string& problem);
+
+// C: on the root of the filesystem, its current directory the process's
+// (the root when HostCurrentDirectory cannot say: a program that must not
+// start so asks it first).
 DriveTable MakeHostDriveTable();
 
 // Adds (or replaces) drive `letter` on the host directory `root`, whose

@@ -133,8 +133,48 @@ void FaultyFs::failCall(const std::string& call, int nth, int error, bool sticky
   faults_.push_back(Fault{call, nth < 1 ? 0 : nth - 1, error, sticky});
 }
 
+void FaultyFs::makeReadOnly(const std::string& dir, int error) {
+  readOnly_.push_back(Area{dir, error, 0});
+}
+
+void FaultyFs::setFreeSpace(const std::string& dir, unsigned long long bytes) {
+  freeSpace_.push_back(Area{dir, 0, bytes});
+}
+
 void FaultyFs::clearFaults() {
   faults_.clear();
+  readOnly_.clear();
+  freeSpace_.clear();
+}
+
+const FaultyFs::Area* FaultyFs::Find(const std::vector<Area>& areas, const std::string& path) {
+  for (const auto& area : areas) {
+    std::string dir = area.dir;
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    if (path == dir || dir == "/" ||
+        (path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 &&
+         path[dir.size()] == '/'))
+      return &area;
+  }
+  return nullptr;
+}
+
+bool FaultyFs::readOnly(const std::string& path, bool names) {
+  const Area* area = Find(readOnly_, path);
+  if (!area) return false;
+  if (area->error != EROFS) {
+    // Only names directly in the directory are refused ("path" itself for
+    // a file made without a name in it, as O_TMPFILE makes one).
+    if (!names) return false;
+    std::string dir = area->dir;
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    const size_t slash = path.find_last_of('/');
+    const std::string parent = slash == 0 ? "/" : path.substr(0, slash);
+    if (path != dir && parent != dir) return false;
+  }
+  ++failures;
+  errno = area->error;
+  return true;
 }
 
 int FaultyFs::calls(const std::string& call) const {
@@ -160,11 +200,19 @@ bool FaultyFs::fails(const char* call) {
 }
 
 int FaultyFs::open(const std::string& path, int flags, mode_t mode) {
-  return fails("open") ? -1 : inner_->open(path, flags, mode);
+  if (fails("open")) return -1;
+  if ((flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0) {
+    struct stat st {};
+    const bool makes = (flags & O_TMPFILE) == O_TMPFILE ||
+                       ((flags & O_CREAT) != 0 && inner_->lstat(path, st) != 0);
+    if (readOnly(path, makes)) return -1;
+  }
+  return inner_->open(path, flags, mode);
 }
 int FaultyFs::createExclusive(const std::string& dir, const std::string& prefix,
                               std::string& path) {
-  return fails("createExclusive") ? -1 : inner_->createExclusive(dir, prefix, path);
+  if (fails("createExclusive") || readOnly(dir, true)) return -1;
+  return inner_->createExclusive(dir, prefix, path);
 }
 ssize_t FaultyFs::read(int fd, void* buf, size_t count) {
   return fails("read") ? -1 : inner_->read(fd, buf, count);
@@ -201,13 +249,23 @@ int FaultyFs::realpath(const std::string& path, std::string& resolved) {
   return fails("realpath") ? -1 : inner_->realpath(path, resolved);
 }
 int FaultyFs::rename(const std::string& from, const std::string& to) {
-  return fails("rename") ? -1 : inner_->rename(from, to);
+  if (fails("rename") || readOnly(from, true) || readOnly(to, true)) return -1;
+  return inner_->rename(from, to);
 }
 int FaultyFs::unlink(const std::string& path) {
-  return fails("unlink") ? -1 : inner_->unlink(path);
+  if (fails("unlink") || readOnly(path, true)) return -1;
+  return inner_->unlink(path);
 }
 int FaultyFs::statvfs(const std::string& path, struct statvfs& st) {
-  return fails("statvfs") ? -1 : inner_->statvfs(path, st);
+  if (fails("statvfs")) return -1;
+  const int result = inner_->statvfs(path, st);
+  if (const Area* area = Find(freeSpace_, path); area && result == 0) {
+    // Counted in blocks of one byte, so that the figure is exact.
+    st.f_frsize = 1;
+    st.f_bavail = static_cast<fsblkcnt_t>(area->bytes);
+    st.f_bfree = st.f_bavail;
+  }
+  return result;
 }
 int FaultyFs::listDir(const std::string& path, std::vector<std::string>& names) {
   return fails("listDir") ? -1 : inner_->listDir(path, names);

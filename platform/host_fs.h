@@ -61,6 +61,16 @@ class FaultyFs : public HostFs {
   // `error`; with `sticky` every later call of it fails too. A failing
   // close still releases the descriptor, as on Linux.
   void failCall(const std::string& call, int nth, int error, bool sticky = false);
+  // Makes `dir` read-only, whoever runs the test. With EROFS it is a
+  // read-only mount: every call that would make, change or remove a file
+  // in it or below it (open for writing, createExclusive, rename, unlink)
+  // fails with EROFS. With EACCES it is a directory without write
+  // permission: making, renaming or removing a name directly in it fails
+  // with EACCES, while its files can still be written.
+  void makeReadOnly(const std::string& dir, int error);
+  // statvfs of `dir` or anything below it reports `bytes` available, as a
+  // filesystem that full would.
+  void setFreeSpace(const std::string& dir, unsigned long long bytes);
   void clearFaults();
 
   // Names of the calls made, in order, since construction or clearLog().
@@ -100,9 +110,21 @@ class FaultyFs : public HostFs {
   };
   // Records the call; true (with errno set) when it is to fail.
   bool fails(const char* call);
+  // True (with errno set) when a change of `path` is refused by a
+  // read-only directory; `names` when the change makes or removes the name.
+  bool readOnly(const std::string& path, bool names);
+
+  struct Area {
+    std::string dir;
+    int error = 0;
+    unsigned long long bytes = 0;
+  };
+  static const Area* Find(const std::vector<Area>& areas, const std::string& path);
 
   std::unique_ptr<HostFs> inner_;
   std::vector<Fault> faults_;
+  std::vector<Area> readOnly_;
+  std::vector<Area> freeSpace_;
 };
 
 }  // namespace quelp

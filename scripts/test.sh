@@ -2,7 +2,18 @@
 # Builds and runs every test, under the normal and the sanitizer preset.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/deps.sh
+./scripts/deps.sh test
+
+# Every package the set-up names must be one this Debian release has.
+unknown=()
+for p in $(./scripts/deps.sh names); do
+  candidate=$(apt-cache policy "$p" 2>/dev/null | awk '/Candidate:/ {print $2}')
+  { [ -n "$candidate" ] && [ "$candidate" != "(none)" ]; } || unknown+=("$p")
+done
+if [ ${#unknown[@]} -gt 0 ]; then
+  echo "test.sh: scripts/deps.sh names packages this release does not have: ${unknown[*]}" >&2
+  exit 1
+fi
 
 # A private print service for the print-service tests, stopped by its
 # process id when this script ends.

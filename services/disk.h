@@ -12,6 +12,10 @@ namespace quelp {
 
 inline constexpr const char* kScratchFileName = "LIKE-WOW.MAN";
 
+// The longest path the services take, in DOS form: as long as the longest
+// path the host takes (PATH_MAX).
+inline constexpr int kMaxPathLength = 4096;
+
 // The codes these services record (DiskErrorText gives their messages).
 namespace disk {
 inline constexpr int kBadFileNumber = 52;
@@ -39,10 +43,28 @@ int DriveValid(Services& sv, const std::string& drive);
 int DriveReady(Services& sv, const std::string& drive);
 int DriveWritable(Services& sv, const std::string& drive);
 int32_t DiskFree(Services& sv, const std::string& drive);
+// The same checks in one directory rather than in the drive's current
+// directory: `dir` is a DOS path (D:\WORK; a bare drive, "D:", stands
+// for its current directory), found case-blind as file names are. The
+// scratch file is made there, and the free space is that of the
+// filesystem holding it. A directory that is not there records 76.
+int DirectoryReady(Services& sv, const std::string& dir);
+int DirectoryWritable(Services& sv, const std::string& dir);
+int32_t DirectoryFree(Services& sv, const std::string& dir);
+// A path is well formed when it has 1 to kMaxPathLength characters, no
+// control character and none of " / * ? | < >, a colon only as the second
+// character after a drive letter, does not end in a colon or backslash,
+// and none of its names is empty (no doubled backslash), "." or "..", or
+// starts or ends with a blank. Blanks inside names, several full stops and
+// characters 128 to 255 are allowed.
 int PathValid(const std::string& path);
 int FileExists(Services& sv, const std::string& name);
 void FileCreate(Services& sv, const std::string& name);
-void FileOpen(Services& sv, const std::string& name, int& handle);
+// Opens an existing regular file, for reading and writing or for reading
+// only (a read-only file opens only for reading).
+enum class OpenMode { ReadWrite, Read };
+void FileOpen(Services& sv, const std::string& name, int& handle,
+              OpenMode mode = OpenMode::ReadWrite);
 std::string FileReadLine(Services& sv, int handle, std::string& buffer);
 void FileWrite(Services& sv, int handle, const std::string& text);
 int32_t FileSize(Services& sv, int handle);

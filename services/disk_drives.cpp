@@ -27,25 +27,50 @@ int DriveValid(Services& sv, const std::string& drive) {
   return sv.platform.drives().drives.count(letter) != 0 ? kTrue : kFalse;
 }
 
-int DriveReady(Services& sv, const std::string& drive) {
+namespace {
+
+// A drive argument that names only a drive: "D:", "D" or "" (the current
+// drive), not a path on it.
+bool BareDrive(const std::string& arg) {
+  return arg.size() < 2 || (arg.size() == 2 && arg[1] == ':');
+}
+
+// The drive and host directory that the checks look at: the drive's
+// current directory for a drive argument, the directory a path names
+// otherwise. Returns 0 or the code to record.
+int FindCheckedDirectory(Services& sv, const std::string& arg, bool pathNamed, Drive*& drive,
+                         std::string& dir) {
+  if (!pathNamed) {
+    if (const int code = FindDrive(sv, arg, drive); code != 0) return code;
+    dir = drive->currentDir;
+    return 0;
+  }
+  HostName host;
+  if (const int code = ResolveName(sv, arg, host); code != 0) return code;
+  drive = host.drive;
+  dir = host.path;
+  return 0;
+}
+
+int Ready(Services& sv, const std::string& arg, bool pathNamed) {
   ClearCode(sv);
   Drive* d = nullptr;
-  if (const int code = FindDrive(sv, drive, d); code != 0) {
+  std::string dir;
+  if (const int code = FindCheckedDirectory(sv, arg, pathNamed, d, dir); code != 0) {
     SetCode(sv, code);
     return kFalse;
   }
   HostFs& fs = sv.platform.fs();
-  const int fd = fs.open(d->currentDir, O_RDONLY | O_DIRECTORY);
+  const int fd = fs.open(dir, O_RDONLY | O_DIRECTORY);
   if (fd < 0) {
     const int error = errno;
-    SetCode(sv, error == ENOENT ? kPathNotFound : CodeForErrno(error));
+    SetCode(sv, error == ENOENT || (pathNamed && error == ENOTDIR) ? kPathNotFound
+                                                                   : CodeForErrno(error));
     return kFalse;
   }
   fs.close(fd);
   return kTrue;
 }
-
-namespace {
 
 // Whether a new file can be made in `dir`, found with a scratch file of a
 // fresh name that is removed again at once. Returns 0 or the errno.
@@ -58,12 +83,11 @@ int ProbeWritable(HostFs& fs, const std::string& dir) {
   return 0;
 }
 
-}  // namespace
-
-int DriveWritable(Services& sv, const std::string& drive) {
+int Writable(Services& sv, const std::string& arg, bool pathNamed) {
   ClearCode(sv);
   Drive* d = nullptr;
-  if (const int code = FindDrive(sv, drive, d); code != 0) {
+  std::string dir;
+  if (const int code = FindCheckedDirectory(sv, arg, pathNamed, d, dir); code != 0) {
     SetCode(sv, code);
     return kFalse;
   }
@@ -72,7 +96,6 @@ int DriveWritable(Services& sv, const std::string& drive) {
     return kFalse;
   }
   HostFs& fs = sv.platform.fs();
-  const std::string& dir = d->currentDir;
   const std::string scratch = JoinHost(dir, LookupComponent(fs, dir, kScratchFileName));
   // A scratch file that is already there is the user's: it is left alone,
   // and the test is made with a file of a fresh name instead.
@@ -91,23 +114,28 @@ int DriveWritable(Services& sv, const std::string& drive) {
     }
   }
   if (error == 0) return kTrue;
-  SetCode(sv, error == ENOENT || error == ENOTDIR ? kInvalidDrive : CodeForErrno(error));
+  // A drive's current directory that is not there counts as no drive; a
+  // directory named by a path that is not there is a path not found.
+  const int missing = pathNamed ? kPathNotFound : kInvalidDrive;
+  SetCode(sv, error == ENOENT || error == ENOTDIR ? missing : CodeForErrno(error));
   return kFalse;
 }
 
-int32_t DiskFree(Services& sv, const std::string& drive) {
+int32_t Free(Services& sv, const std::string& arg, bool pathNamed) {
   ClearCode(sv);
   Drive* d = nullptr;
-  if (const int code = FindDrive(sv, drive, d); code != 0) {
+  std::string dir;
+  if (const int code = FindCheckedDirectory(sv, arg, pathNamed, d, dir); code != 0) {
     SetCode(sv, code);
     return 0;
   }
   int64_t bytes = d->freeBytes;
   if (bytes < 0) {
     struct statvfs st {};
-    if (sv.platform.fs().statvfs(d->currentDir, st) != 0) {
+    if (sv.platform.fs().statvfs(dir, st) != 0) {
       const int error = errno;
-      SetCode(sv, error == ENOENT ? kPathNotFound : CodeForErrno(error));
+      SetCode(sv, error == ENOENT || (pathNamed && error == ENOTDIR) ? kPathNotFound
+                                                                     : CodeForErrno(error));
       return 0;
     }
     const unsigned long long avail = static_cast<unsigned long long>(st.f_bavail) * st.f_frsize;
@@ -116,6 +144,32 @@ int32_t DiskFree(Services& sv, const std::string& drive) {
   }
   // Large disks report the most a 32-bit count holds.
   return static_cast<int32_t>(bytes > INT32_MAX ? INT32_MAX : bytes);
+}
+
+}  // namespace
+
+int DriveReady(Services& sv, const std::string& drive) {
+  return Ready(sv, drive, false);
+}
+
+int DriveWritable(Services& sv, const std::string& drive) {
+  return Writable(sv, drive, false);
+}
+
+int32_t DiskFree(Services& sv, const std::string& drive) {
+  return Free(sv, drive, false);
+}
+
+int DirectoryReady(Services& sv, const std::string& dir) {
+  return Ready(sv, dir, !BareDrive(dir));
+}
+
+int DirectoryWritable(Services& sv, const std::string& dir) {
+  return Writable(sv, dir, !BareDrive(dir));
+}
+
+int32_t DirectoryFree(Services& sv, const std::string& dir) {
+  return Free(sv, dir, !BareDrive(dir));
 }
 
 }  // namespace quelp

@@ -113,7 +113,7 @@ void FileCreate(Services& sv, const std::string& name) {
   if (fs.close(fd) != 0) SetCode(sv, CodeForErrno(errno));
 }
 
-void FileOpen(Services& sv, const std::string& name, int& handle) {
+void FileOpen(Services& sv, const std::string& name, int& handle, OpenMode mode) {
   handle = -1;
   ClearCode(sv);
   HostName host;
@@ -121,10 +121,12 @@ void FileOpen(Services& sv, const std::string& name, int& handle) {
   HostFs& fs = sv.platform.fs();
   struct stat st {};
   if (fs.stat(host.path, st) != 0) return void(SetCode(sv, CodeForPathError(sv, errno, host.path)));
-  // Opening is for reading and writing: a read-only file, a directory or a
-  // device is refused.
-  if (!S_ISREG(st.st_mode) || IsReadOnly(st)) return void(SetCode(sv, kAccessDenied));
-  const int fd = fs.open(host.path, O_RDWR);
+  // A directory or a device is refused. Opened for reading and writing, a
+  // read-only file is refused too; for reading only, a read-only file, or
+  // one on a read-only mount, opens.
+  const bool writing = mode == OpenMode::ReadWrite;
+  if (!S_ISREG(st.st_mode) || (writing && IsReadOnly(st))) return void(SetCode(sv, kAccessDenied));
+  const int fd = fs.open(host.path, writing ? O_RDWR : O_RDONLY);
   if (fd < 0) return void(SetCode(sv, CodeForPathError(sv, errno, host.path)));
   OpenFile file;
   file.fd = fd;

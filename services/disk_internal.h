@@ -8,11 +8,12 @@
 
 #include "platform/drives.h"
 #include "platform/host_fs.h"
+#include "services/disk.h"
 #include "services/services.h"
 
 namespace quelp::disk {
 
-inline constexpr size_t kMaxNameLength = 78;
+inline constexpr size_t kMaxNameLength = kMaxPathLength;
 inline constexpr int kFirstHandle = 5;
 inline constexpr int kLastHandle = 254;
 
@@ -41,15 +42,19 @@ struct HostName {
   std::string path;  // the host path
   std::string leaf;  // the last component as given (a DOS name)
 };
-// Checks a file name argument (1 to 78 characters, no NUL, and without
-// wildcards unless `wildcards`) and maps it onto a host path: each
-// component is looked up exactly, then case-blind; an unknown one is kept
-// as given. Returns 0 or the code to record (64, 76, 71).
+// Checks a file name argument (1 to kMaxPathLength characters, no NUL,
+// and without wildcards unless `wildcards`) and maps it onto a host path:
+// a path from the root through the drive's current directory in its DOS
+// form goes through that directory's own host names; each other component
+// is looked up exactly, then case-blind; an unknown one is kept as given.
+// Returns 0 or the code to record (64, 76, 71).
 int ResolveName(Services& sv, const std::string& name, HostName& out, bool wildcards = false);
 
 // The host name of one component in `dir` for DOS name `dos`: the exact
-// name if it exists, else the first case-blind match in byte order, else
-// `dos` itself (in UTF-8).
+// name if it exists, else the first case-blind match in byte order (in a
+// directory that cannot be listed: the name in small letters, with each
+// word capitalised or in capitals, if it exists), else `dos` itself (in
+// UTF-8).
 std::string LookupComponent(HostFs& fs, const std::string& dir, const std::string& dos);
 // Case-blind match of a host name against a DOS name with * and ?.
 bool WildcardMatch(const std::string& pattern, const std::string& hostName);

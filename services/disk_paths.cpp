@@ -107,6 +107,53 @@ std::vector<std::string> ComponentsBelow(const std::string& root, const std::str
   return parts;
 }
 
+// The DOS form of one host name: its CP437 form in upper case; a name with
+// a character outside CP437 keeps its ASCII and shows "_" for the rest.
+std::string DosName(const std::string& host) {
+  std::string dos;
+  if (!Utf8ToCp437(host, dos)) {
+    dos.clear();
+    for (char c : host) dos += static_cast<unsigned char>(c) < 0x80 ? c : '_';
+  }
+  for (char& c : dos) c = UpperAscii(c);
+  return dos;
+}
+
+// The names of a DOS path after its drive, "." left out.
+std::vector<std::string> DosComponents(const std::string& rest) {
+  std::vector<std::string> names;
+  size_t i = 0;
+  while (i <= rest.size()) {
+    size_t j = i;
+    while (j < rest.size() && !IsSeparator(rest[j])) ++j;
+    names.push_back(rest.substr(i, j - i));
+    i = j + 1;
+  }
+  return names;
+}
+
+// Other spellings of a name that a directory which cannot be listed may
+// hold it under: all small letters, each word capitalised, all capitals.
+std::vector<std::string> SpellingsOf(const std::string& name) {
+  std::string lower = name;
+  std::string words = name;
+  std::string upper = name;
+  bool wordStart = true;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    const char small = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    lower[i] = small;
+    upper[i] = UpperAscii(c);
+    words[i] = letter && wordStart ? UpperAscii(c) : small;
+    wordStart = !letter && !(static_cast<unsigned char>(c) >= 0x80);
+  }
+  std::vector<std::string> out;
+  for (const std::string& s : {lower, words, upper})
+    if (s != name && std::find(out.begin(), out.end(), s) == out.end()) out.push_back(s);
+  return out;
+}
+
 std::string HostPathOf(const Drive& drive, const std::vector<std::string>& parts) {
   std::string path = drive.root.empty() ? "/" : drive.root;
   for (const auto& part : parts) path = disk::JoinHost(path, part);
@@ -149,8 +196,15 @@ std::string LookupComponent(HostFs& fs, const std::string& dir, const std::strin
   const std::string exact = Cp437ToUtf8(dos);
   struct stat st {};
   if (fs.lstat(JoinHost(dir, exact), st) == 0) return exact;
+  if (errno != ENOENT) return exact;
   std::vector<std::string> names;
-  if (errno != ENOENT || fs.listDir(dir, names) != 0) return exact;
+  if (fs.listDir(dir, names) != 0) {
+    // A directory that may be searched but not read (mode 711) still
+    // finds a name by its usual spellings.
+    for (const std::string& spelling : SpellingsOf(exact))
+      if (fs.lstat(JoinHost(dir, spelling), st) == 0) return spelling;
+    return exact;
+  }
   std::sort(names.begin(), names.end());
   std::string converted;
   for (const auto& name : names)
@@ -189,17 +243,31 @@ int ResolveName(Services& sv, const std::string& name, HostName& out, bool wildc
     return kPathNotFound;  // a path on a drive that does not exist is not found
   if (code != 0) return code;
 
+  // The current directory is known by its host names: a path through it
+  // in DOS form (as the start directory is offered) goes through those,
+  // whatever characters they hold.
+  const std::vector<std::string> current = ComponentsBelow(drive->root, drive->currentDir);
+  const std::vector<std::string> names = DosComponents(rest);
   std::vector<std::string> parts;
-  if (rest.empty() || !IsSeparator(rest[0]))
-    parts = ComponentsBelow(drive->root, drive->currentDir);
+  size_t next = 0;
+  if (rest.empty() || !IsSeparator(rest[0])) {
+    parts = current;
+  } else {
+    next = 1;  // the empty name before the first backslash
+    size_t k = 0;
+    while (k < current.size() && next + k < names.size() &&
+           SameCaseBlind(DosName(current[k]), names[next + k]))
+      ++k;
+    if (k == current.size() && k > 0) {
+      parts = current;
+      next += k;
+    }
+  }
   HostFs& fs = sv.platform.fs();
   std::string leaf;
-  size_t i = 0;
-  while (i <= rest.size()) {
-    size_t j = i;
-    while (j < rest.size() && !IsSeparator(rest[j])) ++j;
-    const std::string part = rest.substr(i, j - i);
-    const bool last = j >= rest.size();
+  for (size_t n = next; n < names.size(); ++n) {
+    const std::string& part = names[n];
+    const bool last = n + 1 == names.size();
     if (part == "..") {
       if (!parts.empty()) parts.pop_back();
     } else if (!part.empty() && part != ".") {
@@ -209,7 +277,6 @@ int ResolveName(Services& sv, const std::string& name, HostName& out, bool wildc
         parts.push_back(LookupComponent(fs, HostPathOf(*drive, parts), part));
     }
     if (last) leaf = part;
-    i = j + 1;
   }
   out.drive = drive;
   out.letter = driveArg.empty() ? sv.platform.drives().current : UpperAscii(driveArg[0]);
@@ -236,24 +303,30 @@ int AddFile(Services& sv, const OpenFile& file) {
 }  // namespace disk
 
 int PathValid(const std::string& path) {
-  if (path.empty() || path.size() > 64) return kFalse;
-  static const char kRefused[] = "\"/[]*?|<>+=;,";
-  int stopsInPart = 0;
+  if (path.empty() || StrLen(path) > kMaxPathLength) return kFalse;
+  static const char kRefused[] = "\"/*?|<>";
   for (size_t i = 0; i < path.size(); ++i) {
     const auto c = static_cast<unsigned char>(path[i]);
-    if (c < 33 || std::strchr(kRefused, c) != nullptr) return kFalse;
-    if (c == ':') {
-      if (i != 1 || !std::isalpha(static_cast<unsigned char>(path[0]))) return kFalse;
-    } else if (c == '\\') {
-      if (i > 0 && path[i - 1] == '\\') return kFalse;
-      stopsInPart = 0;
-    } else if (c == '.') {
-      if (i == 0 || path[i - 1] == '\\' || path[i - 1] == ':') return kFalse;
-      if (++stopsInPart > 1) return kFalse;
-    }
+    if (c < 32 || std::strchr(kRefused, c) != nullptr) return kFalse;
+    if (c == ':' && (i != 1 || !std::isalpha(static_cast<unsigned char>(path[0])))) return kFalse;
   }
   const char last = path.back();
-  return last == ':' || last == '\\' ? kFalse : kTrue;
+  if (last == ':' || last == '\\') return kFalse;
+  // The names between the drive and the backslashes: none empty (no
+  // doubled backslash), none "." or "..", none starting or ending in a blank.
+  const size_t start = path.size() >= 2 && path[1] == ':' ? 2 : 0;
+  size_t i = start;
+  while (i <= path.size()) {
+    size_t j = path.find('\\', i);
+    if (j == std::string::npos) j = path.size();
+    const std::string name = path.substr(i, j - i);
+    const bool leading = j == start;  // a backslash right after the drive: from the root
+    if (name.empty() && !leading) return kFalse;
+    if (name == "." || name == "..") return kFalse;
+    if (!name.empty() && (name.front() == ' ' || name.back() == ' ')) return kFalse;
+    i = j + 1;
+  }
+  return kTrue;
 }
 
 std::string CurrentDirectory(Services& sv) {
@@ -264,15 +337,8 @@ std::string CurrentDirectory(Services& sv) {
   if (it == table.drives.end()) return text;
   const auto parts = ComponentsBelow(it->second.root, it->second.currentDir);
   for (size_t k = 0; k < parts.size(); ++k) {
-    std::string dos;
-    if (!Utf8ToCp437(parts[k], dos)) {
-      // A host name without a CP437 form keeps its ASCII and marks the rest.
-      dos.clear();
-      for (char c : parts[k]) dos += static_cast<unsigned char>(c) < 0x80 ? c : '_';
-    }
-    for (char& c : dos) c = UpperAscii(c);
     if (k > 0) text += '\\';
-    text += dos;
+    text += DosName(parts[k]);
   }
   return text;
 }

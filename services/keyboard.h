@@ -20,7 +20,9 @@ inline constexpr int kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117, kCtrlPgD
 inline constexpr int kCtrlHome = 119, kCtrlPgUp = 132, kCtrl2 = 3;
 }  // namespace scan
 
-inline KeyString ExtendedKey(int scancode) { return KeyString{'\0', static_cast<char>(scancode)}; }
+inline KeyString ExtendedKey(int scancode) {
+  return KeyString{'\0', static_cast<char>(scancode)};
+}
 inline const KeyString kEscapeKey = "\x1b";
 inline const KeyString kEnterKey = "\r";
 inline const KeyString kUpKey = ExtendedKey(scan::kUp);

@@ -1,5 +1,8 @@
 // The single-line input field: a fixed-width field on one screen row,
 // edited in overtype or insert mode, left with an exit code that says how.
+// A field may hold more characters than it has cells: its window then
+// scrolls sideways to keep the cursor in view, and a marker in the cell
+// just before or just after the window shows that the text runs on there.
 #include "textin/textin.h"
 
 #include "services/keyboard.h"
@@ -13,28 +16,46 @@ namespace {
 // The two-note tone that answers a refused character.
 const char* const kRefusalTone = "L16O3EC";
 
+// The markers of a scrolled window (CP437 triangles): text runs on to the
+// left, to the right.
+constexpr char kMoreLeft = '\x11';
+constexpr char kMoreRight = '\x10';
+
 // Everything the field keeps while it is open. Positions are 1-based:
 // `cur` runs from 1 to maxlen + 1, and work holds exactly maxlen characters.
+// The window shows positions first + 1 to first + window.
 struct Field {
-  Field(Services& s, std::string& t, int width, int digits, int capitals, int& code, int attr)
+  Field(Services& s, std::string& t, int capacity, int cells, int digits, int capitals, int& code,
+        int attr)
       : sv(s),
         text(t),
-        maxlen(width),
+        maxlen(capacity),
+        window(cells),
         numeric(digits),
         upper(capitals),
         exitcode(code),
         colour(attr),
+        row(CursorRow(s)),
         firstCol(CursorCol(s)) {}
 
   Services& sv;
   std::string& text;
   int maxlen;
+  int window;  // the field's cells on the screen; maxlen when it never scrolls
   int numeric;
   int upper;
   int& exitcode;
   int colour;
 
-  int firstCol;  // screen column of the field's first cell
+  int row;        // screen row of the field
+  int firstCol;   // screen column of the field's first cell
+  int first = 0;  // positions scrolled out of the window to the left
+  // Whether each marker is shown, and the cell it covers as it was when the
+  // field opened.
+  bool leftMarker = false;
+  bool rightMarker = false;
+  CellBuffer underLeft;
+  CellBuffer underRight;
   bool colourscreen = true;
   std::string work;
   int len = 0;
@@ -58,14 +79,60 @@ void SetInsert(Field& f, bool on) {
   SetCursorShape(f.sv, on ? 0 : bottom - 1, bottom);
 }
 
-// The screen cursor stands on the cell of position `cur`.
-void PlaceCursor(Field& f) {
-  SetCursorCol(f.sv, f.firstCol + f.cur - 1);
+bool Scrolls(const Field& f) {
+  return f.maxlen > f.window;
 }
 
-// Paints positions cur..to of work at the cursor.
+// Paints the visible part of positions from..to of work in their cells.
+void Paint(Field& f, int from, int to) {
+  from = MaxInt(from, f.first + 1);
+  to = MinInt(to, f.first + f.window);
+  if (to < from) return;
+  PrintAt(f.sv, f.span(from, to), f.row, f.firstCol + from - f.first - 1, f.colour);
+}
+
+// One marker cell: the marker, or the cell as it was before the field.
+void ShowMarker(Field& f, int col, bool on, bool& shown, const CellBuffer& under, char marker) {
+  if (on == shown || under.empty()) return;
+  shown = on;
+  if (on)
+    PrintAt(f.sv, std::string(1, marker), f.row, col, f.colour);
+  else
+    RestoreRect(f.sv, f.row, col, f.row, col, under);
+}
+
+void ShowMarkers(Field& f) {
+  if (!Scrolls(f)) return;
+  ShowMarker(f, f.firstCol - 1, f.first > 0, f.leftMarker, f.underLeft, kMoreLeft);
+  ShowMarker(f, f.firstCol + f.window, f.len > f.first + f.window, f.rightMarker, f.underRight,
+             kMoreRight);
+}
+
+// Scrolls the window so that it shows position `cur` (a cursor after the
+// field's last position stands in the cell after the window), repainting
+// it when it moved; then the markers.
+void ScrollToCursor(Field& f) {
+  const int target = MinInt(f.cur, f.maxlen);
+  int first = f.first;
+  if (target <= first) first = target - 1;
+  if (target > first + f.window) first = target - f.window;
+  if (first != f.first) {
+    f.first = first;
+    Paint(f, 1, f.maxlen);
+  }
+  ShowMarkers(f);
+}
+
+// The screen cursor stands on the cell of position `cur`.
+void PlaceCursor(Field& f) {
+  ScrollToCursor(f);
+  SetCursorCol(f.sv, f.firstCol + f.cur - f.first - 1);
+}
+
+// Paints positions cur..to of work.
 void PaintFromCursor(Field& f, int to) {
-  PrintAtCursor(f.sv, f.span(f.cur, to), f.colour);
+  Paint(f, f.cur, to);
+  ShowMarkers(f);
 }
 
 // The opening steps from "exitcode := 0" on, with `work` already trimmed.
@@ -74,6 +141,7 @@ bool OpenWith(Field& f, std::string work) {
   f.exitcode = 0;
   f.insert = false;
   f.cur = 1;
+  f.first = 0;
   f.len = StrLen(work);
   if (f.len > f.maxlen) return false;
   f.work = std::move(work);
@@ -87,7 +155,18 @@ bool OpenWith(Field& f, std::string work) {
 
 bool Open(Field& f, const std::string& source) {
   f.colourscreen = ColourController(f.sv);
-  return OpenWith(f, TrimBlanks(source));
+  std::string work = TrimBlanks(source);
+  if (Scrolls(f)) {
+    // A scrolling field takes a text of any length: it grows to hold it
+    // and a window's width more.
+    f.maxlen = MaxInt(f.maxlen, StrLen(work) + f.window);
+    if (f.underLeft.empty() && f.firstCol > 1)
+      SaveRect(f.sv, f.row, f.firstCol - 1, f.row, f.firstCol - 1, f.underLeft);
+    const int after = f.firstCol + f.window;
+    if (f.underRight.empty() && after <= kScreenCols)
+      SaveRect(f.sv, f.row, after, f.row, after, f.underRight);
+  }
+  return OpenWith(f, std::move(work));
 }
 
 void Finish(Field& f) {
@@ -103,8 +182,8 @@ void DeleteAtCursor(Field& f) {
   if (f.cur > f.len) return;
   f.work.erase(static_cast<size_t>(f.cur - 1), 1);
   f.work.push_back(' ');
-  PaintFromCursor(f, f.maxlen);
   --f.len;
+  PaintFromCursor(f, f.maxlen);
 }
 
 // Key handlers.
@@ -186,9 +265,10 @@ void WordRight(Field& f) {
 // Blanks the text from the cursor to its end.
 void ClearToEnd(Field& f) {
   if (f.cur > f.len) return;
-  for (int pos = f.cur; pos <= f.len; ++pos) f.at(pos) = ' ';
-  PaintFromCursor(f, f.len);
+  const int last = f.len;
+  for (int pos = f.cur; pos <= last; ++pos) f.at(pos) = ' ';
   f.len = f.cur - 1;
+  PaintFromCursor(f, last);
 }
 
 using KeyAction = void (*)(Field&);
@@ -233,20 +313,22 @@ void TypeCharacter(Field& f, unsigned char ch) {
     PlayNotes(f.sv, kRefusalTone);
     return;
   }
-  PrintAtCursor(f.sv, std::string(1, static_cast<char>(ch)), f.colour);
   const int old = f.cur;
-  f.cur = old + 1;
-  PlaceCursor(f);
   if (!f.insert) {
     f.at(old) = static_cast<char>(ch);
     if (old > f.len) f.len = old;
+    Paint(f, old, old);
+    f.cur = old + 1;
+    PlaceCursor(f);
     if (f.len == f.maxlen && f.cur > f.len) Finish(f);
     return;
   }
   ++f.len;
   f.work.insert(static_cast<size_t>(old - 1), 1, static_cast<char>(ch));
   f.work.pop_back();
-  PaintFromCursor(f, f.len);
+  Paint(f, old, f.len);
+  f.cur = old + 1;
+  PlaceCursor(f);
   if (f.len == f.maxlen) Finish(f);
 }
 
@@ -278,7 +360,13 @@ void HandleKey(Field& f, const KeyString& key) {
 
 void TEXTIN(Services& sv, std::string& text, int maxlen, int numeric, int upper, int& exitcode,
             int colour) {
-  Field f(sv, text, maxlen, numeric, upper, exitcode, colour);
+  TEXTINWindow(sv, text, maxlen, maxlen, numeric, upper, exitcode, colour);
+}
+
+void TEXTINWindow(Services& sv, std::string& text, int maxlen, int window, int numeric, int upper,
+                  int& exitcode, int colour) {
+  if (window > maxlen || window < 1) window = maxlen;
+  Field f(sv, text, maxlen, window, numeric, upper, exitcode, colour);
   if (!Open(f, text)) return;
   while (!f.done) {
     if (f.insert && f.cur > f.len) SetInsert(f, false);

@@ -13,4 +13,14 @@ namespace quelp {
 void TEXTIN(Services& sv, std::string& text, int maxlen, int numeric, int upper, int& exitcode,
             int colour);
 
+// The same field with `window` cells over a text of up to `maxlen`
+// characters (a longer `text` is taken whole: the field then grows to its
+// length and a window's width more).
+// The window scrolls sideways so that the cursor stays in view; the cell
+// just before the window shows a marker while text lies to its left, the
+// cell just after it while text lies to its right (otherwise those cells
+// keep what they showed). With `window` equal to `maxlen` this is TEXTIN.
+void TEXTINWindow(Services& sv, std::string& text, int maxlen, int window, int numeric, int upper,
+                  int& exitcode, int colour);
+
 }  // namespace quelp

@@ -108,12 +108,20 @@ TEST_F(LoadTest, TheFieldOffersTheDirectoryOfTheLastFile) {
   }
 }
 
-TEST_F(LoadTest, AnOfferLongerThanTheFieldIsCheckedAtOnce) {
+TEST_F(LoadTest, AnOfferLongerThanTheFieldIsOfferedForEditing) {
   const std::string deep = "A_DIRECTORY_NAME_30_CHARACTERS";
   std::filesystem::create_directory(root / deep);
   WriteBytes(root / deep / "FILE_ID.DIZ", "deep\r\n");
-  app.PathEntry = "D:\\" + deep;                         // 33 characters
-  EXPECT_EQ(DriveDirectoryEntry(app), Screen::Editing);  // no key read
+  app.PathEntry = "D:\\" + deep;  // 33 characters
+  EXPECT_THROW(DriveDirectoryEntry(app), ScriptEnd);
+  // The window shows the first 30 characters, the marker after it the rest.
+  EXPECT_EQ(Row(3).substr(9, 30), "D:\\A_DIRECTORY_NAME_30_CHARACT");
+  EXPECT_EQ(platform.page.at(3, 40).ch, 0x10);
+  EXPECT_EQ(platform.page.at(3, 9).ch, ' ');
+  // End shows the end; Enter loads from there.
+  platform.pushKey(ExtendedKey(scan::kEnd));
+  Enter();
+  EXPECT_EQ(DriveDirectoryEntry(app), Screen::Editing);
   EXPECT_EQ(app.FilePath, "D:\\" + deep + "\\FILE_ID.DIZ");
   EXPECT_EQ(app.DescriptionLines[1], "deep");
 }
@@ -159,18 +167,17 @@ TEST_F(LoadTest, FailuresAreShownWithTheAbortRetryPrompt) {
   WriteBytes(root / "LONG" / "FILE_ID.DIZ", "ok\r\n" + std::string(50, 'x') + "\r\n");
   std::filesystem::create_directory(root / "LF");
   WriteBytes(root / "LF" / "FILE_ID.DIZ", std::string(60, 'x'));
-  std::filesystem::create_directory(root / "RO");
-  WriteBytes(root / "RO" / "FILE_ID.DIZ", "read only\r\n");
-  MakeReadOnly(root / "RO" / "FILE_ID.DIZ");
+  // A directory where the file should be: it cannot be opened as a file.
+  std::filesystem::create_directories(root / "HELD" / "FILE_ID.DIZ");
   const std::vector<FailureCase> cases = {
       {"no drive", "\\work", "Invalid drive."},
       {"unknown drive", "q:\\work", "Invalid drive."},
       {"no backslash after the drive", "d:file_id.diz", "Invalid path."},
-      {"a blank in the path", "d:\\my dir", "Invalid path."},
+      {"a blank at the end of a name", "d:\\my \\dir", "Invalid path."},
       {"a missing directory", "d:\\nowhere", "Path not found."},
       {"a line of more than 49 characters", "d:\\long", "Buffer too small."},
       {"a file of one long line without line ends", "d:\\lf", "Buffer too small."},
-      {"a read-only file", "d:\\ro", "Access denied."},
+      {"a directory in the file's place", "d:\\held", "Access denied."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -137,5 +137,39 @@ TEST_F(PromptsTest, AWaitingChoiceWaitsForAKey) {
   EXPECT_EQ(platform.beeps, 0);
 }
 
+TEST(FitPath, ShortensAPathInTheMiddleToEndAtColumn51) {
+  struct Case {
+    std::string before, path, after;
+    int col;
+    std::string shown;
+  };
+  const std::string deep = "C:\\HOME\\ANNABELLE\\BBS\\UPLOADS\\INCOMING\\FILE_ID.DIZ";
+  const Case cases[] = {
+      // What fits is kept as it is, up to column 51 exactly.
+      {"Working on ", "D:\\WORK\\FILE_ID.DIZ", ".", 5, "Working on D:\\WORK\\FILE_ID.DIZ."},
+      {"Working on ", "C:\\" + std::string(20, 'A') + "\\FILE_ID.DIZ", ".", 5,
+       "Working on C:\\" + std::string(20, 'A') + "\\FILE_ID.DIZ."},
+      // Longer: the drive, the dots, the end from a backslash on.
+      {"Working on ", deep, ".", 5, "Working on C:\\...\\UPLOADS\\INCOMING\\FILE_ID.DIZ."},
+      {"Saving ", deep, ".", 5, "Saving C:\\...\\BBS\\UPLOADS\\INCOMING\\FILE_ID.DIZ."},
+      {"", deep, " already exists.", 5, "C:\\...\\INCOMING\\FILE_ID.DIZ already exists."},
+      {"", deep, " not saved.", 5, "C:\\...\\UPLOADS\\INCOMING\\FILE_ID.DIZ not saved."},
+      // A backslash far into the end is not worth the room it costs.
+      {"", "D:\\DESCRIPTIONS\\UPLOADED_2DAY\\FILE_ID.DIZ", " already exists.", 5,
+       "D:\\...UPLOADED_2DAY\\FILE_ID.DIZ already exists."},
+      // One long name: its end.
+      {"Working on ", "C:\\" + std::string(60, 'N'), ".", 5,
+       "Working on C:\\..." + std::string(29, 'N') + "."},
+      // A path without a drive keeps no head.
+      {"Working on ", std::string(60, 'x') + "\\FILE_ID.DIZ", ".", 5,
+       "Working on ..." + std::string(20, 'x') + "\\FILE_ID.DIZ."},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = FitPath(c.before, c.path, c.after, c.col);
+    EXPECT_EQ(shown, c.shown) << c.path;
+    EXPECT_LE(static_cast<int>(shown.size()), 51 - c.col + 1) << c.path;
+  }
+}
+
 }  // namespace
 }  // namespace quelp

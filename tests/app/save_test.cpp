@@ -205,7 +205,7 @@ TEST_F(SaveTest, FailuresAreShownWithTheAbortRetryPrompt) {
   MakeReadOnly(root / "RO" / "FILE_ID.DIZ");
   const std::vector<SaveFailure> cases = {
       {"a bad drive", "q:\\", "Invalid drive."},
-      {"a malformed path", "d:\\a b", "Invalid path."},
+      {"a malformed path", "d:\\a\\..\\b", "Invalid path."},
       {"a missing directory", "d:\\nowhere", "Path not found."},
       {"a read-only file", "d:\\ro", "Read-only conflict."},
   };
@@ -295,13 +295,21 @@ TEST_F(SaveTest, TheSavedFileKeepsItsPermissions) {
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
-TEST_F(SaveTest, ALongProposedNameIsUsedUnchanged) {
+TEST_F(SaveTest, ALongProposedNameIsOfferedForEditing) {
   const std::string dir = "A_DIRECTORY_WITH_A_LONG_NAME";
   std::filesystem::create_directory(root / dir);
+  std::filesystem::create_directory(root / dir / "NEW");
   platform.driveTable.drives['D'].currentDir = (root / dir).string();
   SetText({"deep"});
-  EXPECT_EQ(Save("FILE_ID.DIZ", kFalse), 0);  // no key needed
-  EXPECT_EQ(Saved(dir + "/FILE_ID.DIZ"), "deep\r\n");
+  // The proposed D:\A_DIRECTORY_WITH_A_LONG_NAME\FILE_ID.DIZ is edited at
+  // its end: the file name gives way to a directory below.
+  platform.pushKey(ExtendedKey(scan::kEnd));
+  for (int i = 0; i < 11; ++i) platform.pushKey("\b");
+  platform.pushText("new");
+  Enter();
+  EXPECT_EQ(Save("FILE_ID.DIZ", kFalse), 0);
+  EXPECT_EQ(Saved(dir + "/NEW/FILE_ID.DIZ"), "deep\r\n");
+  EXPECT_FALSE(std::filesystem::exists(root / dir / "FILE_ID.DIZ"));
 }
 
 }  // namespace

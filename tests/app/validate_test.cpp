@@ -6,6 +6,7 @@
 
 #include "app/flow.h"
 #include "app/load_save_fixture.h"
+#include "services/disk.h"
 #include "services/video.h"
 
 namespace quelp::testing {
@@ -34,11 +35,16 @@ TEST_F(ValidateTest, NamesAreCompletedAndChecked) {
       {"q:\\work", kTrue, "", "Invalid drive."},
       {"q:\\work", kFalse, "", "Invalid drive."},
       {"d:file_id.diz", kTrue, "", "Invalid path."},
-      {"d:\\my dir", kTrue, "", "Invalid path."},
-      {"d:\\my dir", kFalse, "", "Invalid path."},
+      {"d:\\my \\dir", kTrue, "", "Invalid path."},
+      {"d:\\my \\dir", kFalse, "", "Invalid path."},
+      {"d:\\work\\..\\x", kTrue, "", "Invalid path."},
+      {"d:\\.\\x", kFalse, "", "Invalid path."},
+      {"d:\\a|b", kFalse, "", "Invalid path."},
       {"d:\\a\\\\b", kTrue, "", "Invalid path."},
       {"d:\\a*", kTrue, "", "Invalid path."},
-      {deep, kTrue, "", "Invalid path."},  // longer than 64 with the file name
+      {deep, kTrue, "D:\\" + std::string(50, 'A') + "\\FILE_ID.DIZ", ""},  // 65 characters
+      {"d:\\my uploads\\tool-1.2.3", kFalse, "D:\\MY UPLOADS\\TOOL-1.2.3\\FILE_ID.DIZ", ""},
+      {"d:\\" + std::string(kMaxPathLength, 'a'), kTrue, "", "Invalid path."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -76,8 +82,8 @@ TEST_F(ValidateTest, DrivesAreTestedForReadingOrWriting) {
       {"g:\\", kFalse, "", "Inadequate space on G: drive."},
       {"g:\\old", kFalse, "G:\\OLD\\FILE_ID.DIZ", ""},  // an existing file is replaced
       {"h:\\", kFalse, "H:\\FILE_ID.DIZ", ""},
-      {"e:\\a b", kTrue, "", "Unable to read E: drive."},  // the drive is checked first
-      {"g:\\a b", kFalse, "", "Inadequate space on G: drive."},
+      {"e:\\a \\b", kTrue, "", "Unable to read E: drive."},  // the drive is checked first
+      {"g:\\a \\b", kFalse, "", "Inadequate space on G: drive."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed + (c.readCheck ? " read" : " write"));

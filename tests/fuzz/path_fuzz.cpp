@@ -1,5 +1,5 @@
 // Arbitrary strings through PathValid and ValidatePath. PathValid is
-// compared with a rule-by-rule reading of the well-formed DOS path; a name
+// compared with a rule-by-rule reading of the well-formed path; a name
 // that ValidatePath accepts must be the typed text trimmed, in upper case,
 // without trailing backslashes and with FILE_ID.DIZ appended when absent,
 // well formed, and mapped onto a host path inside its drive.
@@ -19,23 +19,33 @@
 namespace quelp::fuzz {
 namespace {
 
+// A drive-letter path of at most kMaxPathLength characters, without
+// control characters or any of " / * ? | < >, a colon only after a drive
+// letter at its start, not ending in a colon or backslash, and whose names
+// between backslashes are neither empty (but for the root's), "." nor ".."
+// and neither start nor end with a blank.
 bool WellFormed(const std::string& p) {
-  if (p.empty() || p.size() > 64) return false;
-  int stops = 0;
+  if (p.empty() || p.size() > static_cast<size_t>(kMaxPathLength)) return false;
   for (size_t i = 0; i < p.size(); ++i) {
     const auto c = static_cast<unsigned char>(p[i]);
-    if (c <= 32 || std::strchr("\"/[]*?|<>+=;,", c)) return false;
+    if (c < 32 || std::strchr("\"/*?|<>", c)) return false;
     if (c == ':' && (i != 1 || !((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'))))
       return false;
-    if (c == '\\') {
-      if (i > 0 && p[i - 1] == '\\') return false;
-      stops = 0;
-    }
-    if (c == '.') {
-      if (i == 0 || p[i - 1] == '\\' || p[i - 1] == ':' || ++stops > 1) return false;
-    }
   }
-  return p.back() != ':' && p.back() != '\\';
+  if (p.back() == ':' || p.back() == '\\') return false;
+  std::string rest = p.size() >= 2 && p[1] == ':' ? p.substr(2) : p;
+  if (!rest.empty() && rest[0] == '\\') rest.erase(0, 1);
+  std::string name;
+  for (size_t i = 0; i <= rest.size(); ++i) {
+    if (i < rest.size() && rest[i] != '\\') {
+      name += rest[i];
+      continue;
+    }
+    if (name.empty() || name == "." || name == ".." || name[0] == ' ' || name.back() == ' ')
+      return false;
+    name.clear();
+  }
+  return true;
 }
 
 // The text steps: trim, upper case, no trailing backslashes, the file name.

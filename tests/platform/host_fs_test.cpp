@@ -127,6 +127,52 @@ TEST_F(HostFsTest, FaultyFsFailsTheChosenCallByCount) {
   EXPECT_EQ(fs::file_size(dir + "/f"), 2u);
 }
 
+TEST_F(HostFsTest, FaultyFsReadOnlyDirectoriesAndFreeSpace) {
+  FaultyFs host(MakePosixFs());
+  fs::create_directory(dir + "/ro");
+  fs::create_directory(dir + "/ro/sub");
+  const int existing = ::open((dir + "/ro/old").c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(existing, 0);
+  ::close(existing);
+  std::string made;
+
+  // Without write permission: no names made or removed in it; its files
+  // and its subdirectories can still be written.
+  host.makeReadOnly(dir + "/ro", EACCES);
+  EXPECT_EQ(host.open(dir + "/ro/new", O_WRONLY | O_CREAT, 0644), -1);
+  EXPECT_EQ(errno, EACCES);
+  EXPECT_EQ(host.createExclusive(dir + "/ro", "x", made), -1);
+  EXPECT_EQ(host.unlink(dir + "/ro/old"), -1);
+  EXPECT_EQ(host.rename(dir + "/ro/old", dir + "/moved"), -1);
+  int fd = host.open(dir + "/ro/old", O_WRONLY);
+  EXPECT_GE(fd, 0);
+  host.close(fd);
+  fd = host.open(dir + "/ro/sub/new", O_WRONLY | O_CREAT, 0644);
+  EXPECT_GE(fd, 0);
+  host.close(fd);
+  fd = host.open(dir + "/rox", O_WRONLY | O_CREAT, 0644);  // a name that only starts the same
+  EXPECT_GE(fd, 0);
+  host.close(fd);
+
+  // A read-only mount: nothing in it or below it is written.
+  host.clearFaults();
+  host.makeReadOnly(dir + "/ro", EROFS);
+  EXPECT_EQ(host.open(dir + "/ro/old", O_WRONLY), -1);
+  EXPECT_EQ(errno, EROFS);
+  EXPECT_EQ(host.open(dir + "/ro/sub/other", O_WRONLY | O_CREAT, 0644), -1);
+  fd = host.open(dir + "/ro/old", O_RDONLY);
+  EXPECT_GE(fd, 0);
+  host.close(fd);
+
+  host.clearFaults();
+  host.setFreeSpace(dir + "/ro", 1000);
+  struct statvfs vfs {};
+  ASSERT_EQ(host.statvfs(dir + "/ro/sub", vfs), 0);
+  EXPECT_EQ(static_cast<unsigned long long>(vfs.f_bavail) * vfs.f_frsize, 1000u);
+  ASSERT_EQ(host.statvfs(dir, vfs), 0);
+  EXPECT_NE(static_cast<unsigned long long>(vfs.f_bavail) * vfs.f_frsize, 1000u);
+}
+
 TEST(DriveTableTest, HostTableHasDriveCOnTheRootAtTheStartDirectory) {
   const DriveTable table = MakeHostDriveTable();
   ASSERT_EQ(table.drives.size(), 1u);

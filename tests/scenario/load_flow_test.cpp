@@ -93,8 +93,8 @@ TEST(LoadFlowTest, EscapeOrUpInTheFieldGoesBackToTheMainMenu) {
 
 TEST(LoadFlowTest, AnUnreadableFileWithItsPrompt) {
   DriveD s;
-  WriteFile(s.dir.file("FILE_ID.DIZ"), "locked\r\n");
-  chmod(s.dir.file("FILE_ID.DIZ").c_str(), 0444);
+  // A directory in the file's place cannot be opened as a file.
+  std::filesystem::create_directory(s.dir.file("FILE_ID.DIZ"));
   s.load("d:");
   EXPECT_FALSE(s.run());
   EXPECT_TRUE(ScreenMatchesFixture(s.platform, "load_access_denied"));
@@ -133,7 +133,7 @@ TEST(LoadFlowTest, TheValidationMessagesOnTheWay) {
   };
   for (const Case& c :
        {Case{"\\work", "Invalid drive."}, Case{"q:\\work", "Invalid drive."},
-        Case{"d:file_id.diz", "Invalid path."}, Case{"d:\\my dir", "Invalid path."},
+        Case{"d:file_id.diz", "Invalid path."}, Case{"d:\\my \\dir", "Invalid path."},
         Case{"d:\\nowhere", "Path not found."}, Case{"e:", "Unable to read E: drive."}}) {
     SCOPED_TRACE(c.typed);
     DriveD s;

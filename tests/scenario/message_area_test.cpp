@@ -11,8 +11,8 @@
 namespace quelp::testing {
 namespace {
 
-// A directory of 29 characters (a 30th would fill the field and end it), so
-// that every message naming D:\...\FILE_ID.DIZ runs past the message box.
+// A directory of 29 characters, so that every message naming
+// D:\...\FILE_ID.DIZ runs past the message box.
 const std::string kDeepDirectory = "d:\\descriptions\\uploaded_2day";
 
 struct DeepDrive : Scenario {
@@ -67,8 +67,11 @@ TEST(MessageAreaTest, LongFileNamesLeaveTheFramesAlone) {
     road.keys(s);
     EXPECT_FALSE(s.run()) << road.name;
     EXPECT_EQ(s.frames(), expected) << road.name;
-    // The message itself starts where it always does.
-    EXPECT_NE(s.rowText(2, 5, 51).find("D:\\DESCRIPTIONS"), std::string::npos) << road.name;
+    // The message itself starts where it always does, and keeps the drive
+    // and the file name.
+    const std::string message = s.rowText(2, 5, 51);
+    EXPECT_NE(message.find("D:\\..."), std::string::npos) << road.name;
+    EXPECT_NE(message.find("\\FILE_ID.DIZ"), std::string::npos) << road.name;
   }
 }
 

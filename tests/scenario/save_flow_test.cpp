@@ -82,7 +82,7 @@ TEST(SaveFlowTest, AChangedNameIsCheckedBeforeWriting) {
   };
   for (const Case& c :
        {Case{"q:\\", "Invalid drive."}, Case{"f:\\", "Unable to write to F: drive."},
-        Case{"g:\\", "Inadequate space on G: drive."}, Case{"d:\\a b", "Invalid path."},
+        Case{"g:\\", "Inadequate space on G: drive."}, Case{"d:\\a\\..", "Invalid path."},
         Case{"d:\\nowhere", "Path not found."}, Case{"d:\\ro", "Read-only conflict."}}) {
     SCOPED_TRACE(c.typed);
     DriveD s;

@@ -78,7 +78,7 @@ TEST_F(DiskTest, FileCreateFailures) {
   EXPECT_EQ(Listing(dir.path), (std::vector<std::string>{"DIR", "RO.DIZ"}));
 }
 
-TEST_F(DiskTest, FileOpenGivesHandlesFromFiveAndRefusesReadOnlyFiles) {
+TEST_F(DiskTest, FileOpenGivesHandlesFromFiveAndReadOnlyFilesOnlyForReading) {
   WriteBytes(dir / "A", "a");
   WriteBytes(dir / "B", "b");
   WriteBytes(dir / "RO", "r");
@@ -101,6 +101,26 @@ TEST_F(DiskTest, FileOpenGivesHandlesFromFiveAndRefusesReadOnlyFiles) {
   for (const auto& [name, code] : refused) {
     int handle = 0;
     FileOpen(sv, name, handle);
+    EXPECT_EQ(handle, -1) << name;
+    EXPECT_EQ(DiskErrorCode(sv), code) << name;
+  }
+
+  // For reading only, the read-only file opens and reads; it cannot be
+  // written through that handle.
+  int ro = -1;
+  FileOpen(sv, "D:\\RO", ro, OpenMode::Read);
+  EXPECT_EQ(ro, 5);
+  EXPECT_EQ(DiskErrorCode(sv), 0);
+  std::string buffer(50, ' ');
+  EXPECT_EQ(FileReadLine(sv, ro, buffer), "r");
+  FileWrite(sv, ro, "x");
+  EXPECT_EQ(DiskErrorCode(sv), 52);
+  FileClose(sv, ro);
+  EXPECT_EQ(ReadBytes(dir / "RO"), "r");
+  for (const auto& [name, code] : refused) {
+    if (std::string(name) == "D:\\RO") continue;
+    int handle = 0;
+    FileOpen(sv, name, handle, OpenMode::Read);
     EXPECT_EQ(handle, -1) << name;
     EXPECT_EQ(DiskErrorCode(sv), code) << name;
   }

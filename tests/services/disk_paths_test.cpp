@@ -13,24 +13,77 @@ struct PathCase {
 
 class PathValidTest : public ::testing::TestWithParam<PathCase> {};
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, PathValidTest,
-    ::testing::Values(
-        PathCase{"C:\\DOS", -1}, PathCase{"A:FILE_ID.DIZ", -1},
-        PathCase{"D:\\WORK\\FILE_ID.DIZ", -1}, PathCase{"c:\\dos", -1}, PathCase{"X", -1},
-        PathCase{"\\WORK", -1}, PathCase{"C:\\A.B\\C.D", -1}, PathCase{"C:\\LONGFILENAME.TEXT", -1},
-        PathCase{"C:\\CAF\x82\\\xff", -1}, PathCase{"C:\\A-B_C~D!E@F#G$H%I^J&K'L(M)N{O}P", -1},
-        PathCase{"C:\\" + std::string(61, 'A'), -1}, PathCase{"C:\x7f", -1}, PathCase{"", 0},
-        PathCase{"C:", 0}, PathCase{"C:\\", 0}, PathCase{"C:\\WORK\\", 0},
-        PathCase{"\\\\SERVER\\SHARE", 0}, PathCase{"C:\\A\\\\B", 0}, PathCase{".PROFILE", 0},
-        PathCase{"C:.X", 0}, PathCase{"C:\\.X", 0}, PathCase{"C:\\..", 0},
-        PathCase{"C:\\MY DIR", 0}, PathCase{"C:\\X.Y.Z", 0}, PathCase{"C:\\X.Y\\Z.W.V", 0},
-        PathCase{"C:\\" + std::string(62, 'A'), 0}, PathCase{"C:\\A\tB", 0},
-        PathCase{std::string("C:\\A\0B", 6), 0}, PathCase{"C:\\A\"B", 0}, PathCase{"C:/DOS", 0},
-        PathCase{"C:\\[A]", 0}, PathCase{"C:\\*.DIZ", 0}, PathCase{"C:\\FILE?", 0},
-        PathCase{"C:\\A|B", 0}, PathCase{"C:\\<A>", 0}, PathCase{"C:\\A+B", 0},
-        PathCase{"C:\\A=B", 0}, PathCase{"C:\\A;B", 0}, PathCase{"C:\\A,B", 0},
-        PathCase{"1:\\DOS", 0}, PathCase{"C:\\A:B", 0}, PathCase{":", 0}, PathCase{"CC:\\X", 0}));
+const PathCase kPathCases[] = {
+    // Well formed, as on DOS.
+    {"C:\\DOS", -1},
+    {"A:FILE_ID.DIZ", -1},
+    {"D:\\WORK\\FILE_ID.DIZ", -1},
+    {"c:\\dos", -1},
+    {"X", -1},
+    {"\\WORK", -1},
+    {"C:\\A.B\\C.D", -1},
+    {"C:\\LONGFILENAME.TEXT", -1},
+    {"C:\\CAF\x82\\\xff", -1},
+    {"C:\\A-B_C~D!E@F#G$H%I^J&K'L(M)N{O}P", -1},
+    {"C:\x7f", -1},
+    // Well formed on Linux: long paths, blanks inside names, several full
+    // stops, names that start with one, and + = ; , [ ].
+    {"C:\\" + std::string(61, 'A'), -1},
+    {"C:\\" + std::string(62, 'A'), -1},
+    {"C:\\HOME\\ANNABELLE\\BBS\\UPLOADS\\INCOMING\\SOME MORE\\FILE_ID.DIZ", -1},
+    {"C:\\" + std::string(kMaxPathLength - 3, 'A'), -1},
+    {"C:\\MY DIR", -1},
+    {"C:\\MY UPLOADS\\TOOL-1.2.3\\FILE_ID.DIZ", -1},
+    {"C:\\X.Y.Z", -1},
+    {"C:\\X.Y\\Z.W.V", -1},
+    {"C:\\A..B", -1},
+    {"C:\\.CONFIG\\QUELP", -1},
+    {".PROFILE", -1},
+    {"C:.X", -1},
+    {"C:\\[A]", -1},
+    {"C:\\A+B", -1},
+    {"C:\\A=B", -1},
+    {"C:\\A;B", -1},
+    {"C:\\A,B", -1},
+    {"C:\\C++ & C; [1,2]=3", -1},
+    // Refused, as on DOS.
+    {"", 0},
+    {"C:", 0},
+    {"C:\\", 0},
+    {"C:\\WORK\\", 0},
+    {"\\\\SERVER\\SHARE", 0},
+    {"C:\\A\\\\B", 0},
+    {"C:\\..", 0},
+    {"C:\\A\tB", 0},
+    {std::string("C:\\A\0B", 6), 0},
+    {"C:\\A\"B", 0},
+    {"C:/DOS", 0},
+    {"C:\\*.DIZ", 0},
+    {"C:\\FILE?", 0},
+    {"C:\\A|B", 0},
+    {"C:\\<A>", 0},
+    {"1:\\DOS", 0},
+    {"C:\\A:B", 0},
+    {":", 0},
+    {"CC:\\X", 0},
+    // Refused on Linux: too long, a "." or ".." name, a name that starts
+    // or ends with a blank, a control character.
+    {"C:\\" + std::string(kMaxPathLength - 2, 'A'), 0},
+    {"C:\\.", 0},
+    {".\\X", 0},
+    {"C:\\WORK\\.\\X", 0},
+    {"C:\\WORK\\..\\X", 0},
+    {"..", 0},
+    {"C:\\ MY", 0},
+    {"C:\\MY \\X", 0},
+    {"C:\\MY UPLOADS ", 0},
+    {"C: X", 0},
+    {"C:\\ ", 0},
+    {"C:\\A\x1b", 0},
+    {"C:\\A\x01B", 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Forms, PathValidTest, ::testing::ValuesIn(kPathCases));
 
 TEST_P(PathValidTest, DecidesByTheStringAlone) {
   EXPECT_EQ(PathValid(GetParam().path), GetParam().valid) << GetParam().path;
@@ -93,6 +146,51 @@ TEST_F(DiskTest, NamesAreLookedUpExactlyFirstThenCaseBlind) {
   }
 }
 
+TEST_F(DiskTest, ADirectoryThatCannotBeListedFindsTheUsualSpellings) {
+  fs::create_directories(dir / "My Uploads/tool-1.2.3");
+  fs::create_directories(dir / "LOUD");
+  fs::create_directories(dir / "mIxEd");
+  WriteBytes(dir / "My Uploads/tool-1.2.3/file_id.diz", "");
+  faults().failCall("listDir", 1, EACCES, true);
+  EXPECT_EQ(FileExists(sv, "D:\\MY UPLOADS\\TOOL-1.2.3\\FILE_ID.DIZ"), -1);
+  EXPECT_EQ(FileExists(sv, "d:\\my uploads\\Tool-1.2.3\\File_Id.Diz"), -1);
+  EXPECT_EQ(DriveReady(sv, "D:"), -1);
+  // Found exactly, or not at all: the lookup cannot read the directory.
+  WriteBytes(dir / "LOUD/X", "");
+  WriteBytes(dir / "mIxEd/X", "");
+  EXPECT_EQ(FileExists(sv, "D:\\LOUD\\X"), -1);
+  EXPECT_EQ(FileExists(sv, "D:\\MIXED\\X"), 0);
+  EXPECT_EQ(DiskErrorCode(sv), 76);
+}
+
+TEST_F(DiskTest, TheCurrentDirectoryIsReachedByItsOwnHostNames) {
+  // A name outside CP437, and a case no lookup would guess.
+  const fs::path start = fs::path(dir.path) / "uploads \xe6\x97\xa5" / "sUb";
+  fs::create_directories(start / "below");
+  WriteBytes(start / "FILE_ID.DIZ", "here");
+  WriteBytes(start / "below/FILE_ID.DIZ", "below");
+  driveD().currentDir = start.string();
+  platform.driveTable.current = 'D';
+  const std::string shown = CurrentDirectory(sv);
+  EXPECT_EQ(shown, "D:\\UPLOADS ___\\SUB");
+  faults().failCall("listDir", 1, EACCES, true);
+  for (const auto& [name, content] : std::vector<std::pair<std::string, std::string>>{
+           {shown + "\\FILE_ID.DIZ", "here"},
+           {"d:\\uploads ___\\sub\\file_id.diz", "here"},
+           {shown + "\\BELOW\\FILE_ID.DIZ", "below"},
+           {"D:FILE_ID.DIZ", "here"}}) {
+    int handle = -1;
+    FileOpen(sv, name, handle);
+    ASSERT_NE(handle, -1) << name << " code " << DiskErrorCode(sv);
+    std::string buffer(50, ' ');
+    EXPECT_EQ(FileReadLine(sv, handle, buffer), content) << name;
+    FileClose(sv, handle);
+  }
+  // A path that only begins the same way is looked up as typed.
+  EXPECT_EQ(FileExists(sv, "D:\\UPLOADS ___\\SUBWAY\\FILE_ID.DIZ"), 0);
+  EXPECT_EQ(DiskErrorCode(sv), 76);
+}
+
 TEST_F(DiskTest, RelativeNamesStartAtTheDrivesCurrentDirectory) {
   fs::create_directories(dir / "work");
   WriteBytes(dir / "TOP", "");
@@ -126,8 +224,8 @@ TEST_F(DiskTest, NewFilesTakeTheirNameAsGivenInTheExistingDirectory) {
 
 TEST_F(DiskTest, BadNamesAreRefusedWithCode64) {
   const std::string cases[] = {"",
-                               std::string(79, 'A'),
-                               "D:\\" + std::string(76, 'A'),
+                               std::string(kMaxPathLength + 1, 'A'),
+                               "D:\\" + std::string(kMaxPathLength - 2, 'A'),
                                std::string("D:\\A\0B", 6),
                                "D:\\*.DIZ",
                                "D:\\W?RK\\F",
@@ -142,11 +240,11 @@ TEST_F(DiskTest, BadNamesAreRefusedWithCode64) {
     FileDelete(sv, name);
     EXPECT_EQ(DiskErrorCode(sv), 64) << name;
   }
-  // 78 characters are still a name.
-  const std::string longest = "D:\\" + std::string(75, 'A');
-  ASSERT_EQ(longest.size(), 78u);
-  FileDelete(sv, longest);
-  EXPECT_EQ(DiskErrorCode(sv), 53);
+  // A long path is still a name: the directories on its way are missing.
+  std::string longPath = "D:";
+  while (longPath.size() < 300) longPath += "\\SUB";
+  FileDelete(sv, longPath);
+  EXPECT_EQ(DiskErrorCode(sv), 76);
   EXPECT_EQ(FileExists(sv, ""), 0);
   EXPECT_EQ(DiskErrorCode(sv), 64);
 }

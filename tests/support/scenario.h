@@ -18,6 +18,8 @@ struct Scenario {
   Services sv{platform};
   AppContext app{sv};
 
+  // What follows the banner (a FILE_ID.DIZ named on the command line loads at once).
+  FirstScreen first = FirstScreen::MainMenu;
   bool ended = false;  // the user left the program from the main menu
   int status = -1;     // its exit status then
 
@@ -38,7 +40,7 @@ struct Scenario {
   // for more keys).
   bool run() {
     try {
-      status = RunProgram(app);
+      status = RunProgram(app, first);
       ended = true;
     } catch (const ScriptEnd&) {
       ended = false;
