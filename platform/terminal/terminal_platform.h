@@ -1,4 +1,5 @@
-// The terminal platform: the page on the user's terminal through ncursesw.
+// The terminal platform: the page on the user's terminal, drawn by the
+// platform's own renderer from the terminal's terminfo entry.
 #pragma once
 
 #include <memory>
