@@ -204,7 +204,9 @@ std::string TerminalPlatform::restoreBytes() const {
   if (!caps_.rmcup.empty()) {
     bytes += caps_.rmcup;
   } else {
-    bytes += term::Format(caps_.cup, std::max(0, rows_ - 1), 0) + "\r\n";
+    // No alternate screen: the shell's prompt goes below the page, on a
+    // line of its own (CR LF, which the modes put back will see as such).
+    bytes += term::Format(caps_.cup, std::max(0, rows_ - 1), 0) + caps_.cr + "\n";
   }
   return bytes;
 }
