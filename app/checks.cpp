@@ -1,6 +1,7 @@
 // The checks a text goes through each time the editor is left: an empty
 // text (with the offer to delete the file it came from), the separator in
-// the first two lines, and text pushed beyond the tenth line.
+// the first two lines, text pushed beyond the tenth line, and lines longer
+// than a description's lines may be.
 #include "app/flow.h"
 #include "services/disk.h"
 #include "services/keyboard.h"
@@ -15,10 +16,17 @@ const std::string& Line(const AppContext& app, int n) {
   return n <= UpperBound(app.DescriptionLines) ? app.DescriptionLines[n] : kEmpty;
 }
 
-bool TextIsEmpty(const AppContext& app) {
-  for (int i = 1; i <= kDescriptionLines; ++i)
+// Whether lines 1 to `last` are all blank.
+bool BlankUpTo(const AppContext& app, int last) {
+  for (int i = 1; i <= last; ++i)
     if (!IsBlank(Line(app, i))) return false;
   return true;
+}
+
+// Empty only when no line holds text, those beyond the tenth included:
+// text pushed down there is still the user's.
+bool TextIsEmpty(const AppContext& app) {
+  return BlankUpTo(app, kTextLines);
 }
 
 bool HasSeparator(const AppContext& app) {
@@ -78,23 +86,58 @@ bool ExcessLinesPrompt(AppContext& app) {
   return true;
 }
 
+// The length of a line as Save would see it: its trailing blanks (the
+// padding of the line the cursor was on) do not count.
+int TextLength(const std::string& line) {
+  return StrLen(TrimTrailingBlanks(line));
+}
+
+// True when the user goes back to the editor, with the cursor at the end
+// of line `n`; otherwise Save will cut the line, the user having been told.
+bool LongLinePrompt(AppContext& app, int n) {
+  const KeyString answer =
+      ChoicePrompt(app, true, "<esc> = Continue processing ",
+                   "Line " + std::to_string(n) + " is longer than " + std::to_string(kLineWidth) +
+                       " characters.",
+                   "1  Return to editor     2  Continue processing", {5, 29}, "12RC");
+  ClearMessageRows(app, 2, 4);
+  if (answer == "1" || answer == "R") {
+    app.editorState.CursorLine = static_cast<int16_t>(n);
+    app.editorState.CursorColumn = static_cast<int16_t>(TextLength(Line(app, n)) + 1);
+    return true;
+  }
+  return false;
+}
+
+// What an empty text leads to: nothing to do for a new one; for a loaded
+// one, the offer to delete its file.
+Screen EmptyText(AppContext& app) {
+  if (!app.FileLoaded) return Screen::MainMenu;
+  if (!FileExists(app.sv, app.FilePath)) {
+    ClearMessageRows(app, 2, 4);
+    return Screen::PathEntry;
+  }
+  return DeletePrompt(app);
+}
+
 }  // namespace
 
 Screen RunChecks(AppContext& app) {
   ClearMessageRows(app, 2, 4);
-  if (TextIsEmpty(app)) {
-    if (!app.FileLoaded) return Screen::MainMenu;
-    if (!FileExists(app.sv, app.FilePath)) {
-      ClearMessageRows(app, 2, 4);
-      return Screen::PathEntry;
-    }
-    return DeletePrompt(app);
-  }
-  if (!HasSeparator(app) && SeparatorPrompt(app)) return Screen::Editing;
+  if (TextIsEmpty(app)) return EmptyText(app);
+  // Text only below the tenth line has no separator to look for: what
+  // matters is that it lies beyond the description.
+  const bool onlyBeyond = BlankUpTo(app, kDescriptionLines);
+  if (!onlyBeyond && !HasSeparator(app) && SeparatorPrompt(app)) return Screen::Editing;
   ClearMessageRows(app, 2, 4);
   ClearMenuRows(app, 19, 21);
   for (int i = kDescriptionLines + 1; i <= kTextLines; ++i) {
     if (!IsBlank(Line(app, i)) && ExcessLinesPrompt(app)) return Screen::Editing;
+  }
+  // Deleting the excess may have left no text at all.
+  if (onlyBeyond) return EmptyText(app);
+  for (int i = 1; i <= kDescriptionLines; ++i) {
+    if (TextLength(Line(app, i)) > kLineWidth && LongLinePrompt(app, i)) return Screen::Editing;
   }
   return Screen::SavePrintMenu;
 }

@@ -1,14 +1,17 @@
 // The emergency save: when the program is ended from outside while the
 // text holds changes that were not saved, the text is written to a new
-// file "<name>.save" beside the file worked on. The crash snapshot holds
-// the same text and places, kept ready for a crash handler to write.
+// file "<name>.save" beside the file worked on, or else in the start
+// directory, the home directory or the temporary directory. The crash
+// snapshot holds the same text and places, kept ready for a crash handler
+// to write.
 #include <dirent.h>
-#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <strings.h>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -16,25 +19,24 @@
 
 #include "app/flow.h"
 #include "platform/drives.h"
+#include "platform/emergency_file.h"
 #include "services/strings.h"
 
 namespace quelp {
 
 namespace {
 
-constexpr int kMaxSuffix = 999;
-
-// The lines as a saved file would hold them: up to the last non-blank one,
-// each cut to 45 characters without trailing blanks, blank lines empty. Lines past the tenth are
-// kept too: an emergency save must not drop text the checks have not seen.
+// The lines of the text up to the last non-blank one, each whole but
+// without trailing blanks, blank lines empty. Nothing is cut and the lines
+// past the tenth are kept: this copy is where the text goes when nothing
+// else can save it, so it holds every character even where that makes it
+// no valid description.
 std::vector<std::string> FileLines(const LineArray& text) {
   std::vector<std::string> lines;
   int last = 0;
   for (int i = 1; i <= UpperBound(text); ++i)
     if (!IsBlank(text[i])) last = i;
-  for (int i = 1; i <= last; ++i) {
-    lines.push_back(TrimTrailingBlanks(text[i].substr(0, kLineWidth)));
-  }
+  for (int i = 1; i <= last; ++i) lines.push_back(TrimTrailingBlanks(text[i]));
   return lines;
 }
 
@@ -89,36 +91,18 @@ std::string HomeDirectory() {
   return {};
 }
 
-bool WriteAll(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return fsync(fd) == 0;
+// The temporary directory: $TMPDIR, else /tmp.
+std::string TemporaryDirectory() {
+  if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp) return tmp;
+  return "/tmp";
 }
 
-// Writes `data` to a new file `base`.save (then .save.1, .save.2, ...) in
-// `dir`; the host path written, or "" when the directory takes no file.
-std::string WriteNewFile(const std::string& dir, const std::string& name, const std::string& data) {
-  if (dir.empty()) return {};
-  const std::string base = dir + (dir.back() == '/' ? "" : "/") + name + ".save";
-  for (int n = 0; n <= kMaxSuffix; ++n) {
-    const std::string path = n == 0 ? base : base + "." + std::to_string(n);
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return {};
-    }
-    const bool written = WriteAll(fd, data);
-    close(fd);
-    if (written) return path;
-    unlink(path.c_str());
-    return {};
-  }
-  return {};
+// The start directory: the current directory of the current drive, which
+// the program never changes.
+std::string StartDirectory(AppContext& app) {
+  const DriveTable& table = app.sv.platform.drives();
+  auto it = table.drives.find(table.current);
+  return it == table.drives.end() ? std::string() : it->second.currentDir;
 }
 
 // The name a copy of the text is named after: the file's own name, or
@@ -141,10 +125,28 @@ std::string EmergencyText(AppContext& app) {
 
 std::vector<std::string> EmergencyDirectories(AppContext& app, std::string& name) {
   std::vector<std::string> dirs;
+  auto add = [&dirs](const std::string& dir) {
+    if (dir.empty()) return;
+    for (const std::string& known : dirs)
+      if (known == dir) return;
+    dirs.push_back(dir);
+  };
   std::string dir, located;
-  if (HostLocation(app, dir, located) && !dir.empty()) dirs.push_back(dir);
-  if (std::string home = HomeDirectory(); !home.empty()) dirs.push_back(home);
   name = CopyName(app.FilePath);
+  if (HostLocation(app, dir, located) && !dir.empty()) {
+    // The description of an archive is saved beside the archive, named
+    // after both: UPLOAD.ZIP.FILE_ID.DIZ.save.
+    struct stat st {};
+    if (stat(dir.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      const size_t slash = dir.rfind('/');
+      name = dir.substr(slash + 1) + "." + name;
+      dir = slash == 0 ? "/" : dir.substr(0, slash);
+    }
+    add(dir);
+  }
+  add(StartDirectory(app));
+  add(HomeDirectory());
+  add(TemporaryDirectory());
   return dirs;
 }
 
@@ -171,14 +173,20 @@ void KeepAsSaved(AppContext& app) {
   UpdateCrashSnapshot(app);
 }
 
-std::string EmergencySave(AppContext& app) {
+std::string EmergencySave(AppContext& app, std::string* notice) {
+  if (notice) notice->clear();
   const std::string data = EmergencyText(app);
   if (data.empty()) return {};
   std::string name;
-  for (const std::string& dir : EmergencyDirectories(app, name)) {
-    if (std::string written = WriteNewFile(dir, name, data); !written.empty()) return written;
-  }
-  return {};
+  const std::vector<std::string> dirs = EmergencyDirectories(app, name);
+  std::vector<const char*> places;
+  for (const std::string& dir : dirs) places.push_back(dir.c_str());
+  std::vector<char> path(PATH_MAX), line(kEmergencyNoticeRoom);
+  const bool written =
+      WriteEmergencyFile(places.data(), static_cast<int>(places.size()), name.c_str(), data.data(),
+                         data.size(), path.data(), path.size(), line.data(), line.size());
+  if (notice) *notice = line.data();
+  return written ? std::string(path.data()) : std::string();
 }
 
 }  // namespace quelp

@@ -91,17 +91,21 @@ int CheckPrinter(AppContext& app, int printer);
 // Save/Print menu and exit confirmation (save_print_menu.cpp)
 Screen SavePrintMenu(AppContext& app);
 
-// Emergency save (emergency_save.cpp): writes a changed, unsaved text
-// beside the file worked on; returns the host path written or "".
-std::string EmergencySave(AppContext& app);
+// Emergency save (emergency_save.cpp): writes a changed, unsaved text, every
+// line whole, to the first place of EmergencyDirectories that takes it;
+// returns the host path written or "". `notice`, when given, receives the
+// line for standard error: where the text went, or that it could not be
+// written and why ("" when there was nothing to lose).
+std::string EmergencySave(AppContext& app, std::string* notice = nullptr);
 // Records the text as it stands as the one on disk (after a load or save).
 void KeepAsSaved(AppContext& app);
-// What an emergency save writes: the text as a saved file would hold it,
-// or "" when nothing would be lost.
+// What an emergency save writes: every line up to the last non-blank one,
+// whole, without trailing blanks, each ended by CR LF; or "" when nothing
+// would be lost.
 std::string EmergencyText(AppContext& app);
-// Where it goes: the host directories to try in order (the file's own, or
-// the start directory for a new description, then the home directory),
-// with the name the copy is named after in `name`.
+// Where it goes: the host directories to try in order (the file's own, the
+// start directory, the home directory, then $TMPDIR or /tmp), with the
+// name the copy is named after in `name`.
 std::vector<std::string> EmergencyDirectories(AppContext& app, std::string& name);
 // Gives the platform what a crash would lose now (nothing, when nothing).
 void UpdateCrashSnapshot(AppContext& app);

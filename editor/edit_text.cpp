@@ -41,7 +41,7 @@ void LoadText(EditorContext& ed, int action) {
       JoinFollowing(ed, st.CursorLine);
       WrapLine(ed, st.CursorLine);
     } else {
-      ReflowAll(ed, 1);
+      BreakLongLines(ed);
     }
     // The re-wrap may have emptied the last lines (a line of paragraph
     // marks only, say).

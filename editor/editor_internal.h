@@ -51,6 +51,11 @@ int Fit(const std::string& text, int room);
 void WrapLine(EditorContext& ed, int w);
 void JoinFollowing(EditorContext& ed, int w);
 void ReflowAll(EditorContext& ed, int from);
+// The re-wrap of a text the editor is handed: each line longer than the
+// margin is broken, the part cut off going into a new line below it; no
+// line takes words from the next, so the lines stay as they were laid out.
+// A line that finds no room below stays whole.
+void BreakLongLines(EditorContext& ed);
 
 // Typing and line commands (typing.cpp); false when the key is not one.
 bool HandleCharacterKey(EditorContext& ed, unsigned char code);

@@ -1,5 +1,6 @@
 // Word wrap: breaking over-long lines, pulling words up into short ones,
-// and re-wrapping the whole text.
+// re-wrapping the whole text after a paste, and breaking the long lines of
+// a text the editor is handed.
 #include <string>
 
 #include "editor/editor_internal.h"
@@ -55,7 +56,12 @@ int Fit(const std::string& text, int room) {
   return b;
 }
 
-void WrapLine(EditorContext& ed, int start) {
+namespace {
+
+// Breaks line `start` and the lines the break runs on to. What is cut off
+// a line goes to the front of the next one, unless `ownLine` or the next
+// line is empty or begins a paragraph: then it becomes a line of its own.
+void Break(EditorContext& ed, int start, bool ownLine) {
   EditorState& st = *ed.st;
   const int margin = st.WrapColumn;
   int w = start;
@@ -93,7 +99,7 @@ void WrapLine(EditorContext& ed, int start) {
     std::string moved = s.substr(static_cast<size_t>(b - 1));
     const int next = w + 1;
     std::string& following = ed.line(next);
-    if (following.empty() || StartsWithMark(ed, following) || Blank(following[0])) {
+    if (ownLine || following.empty() || StartsWithMark(ed, following) || Blank(following[0])) {
       // A refused insertion leaves the over-long line whole.
       if (!InsertLine(ed, next, moved)) break;
     } else {
@@ -114,6 +120,12 @@ void WrapLine(EditorContext& ed, int start) {
     w = next;
   }
   ed.wrapEndLine = w;
+}
+
+}  // namespace
+
+void WrapLine(EditorContext& ed, int start) {
+  Break(ed, start, false);
 }
 
 void JoinFollowing(EditorContext& ed, int start) {
@@ -155,6 +167,19 @@ void ReflowAll(EditorContext& ed, int from) {
     if (!ed.line(w).empty()) {
       JoinFollowing(ed, w);
       WrapLine(ed, w);
+      w = ed.wrapEndLine + 1;
+    } else {
+      ++w;
+    }
+  }
+}
+
+void BreakLongLines(EditorContext& ed) {
+  const int margin = ed.st->WrapColumn;
+  int w = 1;
+  while (w <= ed.st->LastLine) {
+    if (StrLen(ed.line(w)) > margin) {
+      Break(ed, w, true);
       w = ed.wrapEndLine + 1;
     } else {
       ++w;

@@ -4,6 +4,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -28,15 +31,12 @@ class PosixFs : public HostFs {
     return Restart([&] { return ::open(path.c_str(), flags | O_CLOEXEC, mode); });
   }
 
-  int createExclusive(const std::string& dir, const std::string& prefix,
-                      std::string& path) override {
-    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::uniform_int_distribution<int> pick(0, sizeof kLetters - 2);
+  int createExclusive(const std::string& dir, const std::string& prefix, std::string& path,
+                      mode_t mode) override {
     const std::string base = dir.empty() || dir.back() == '/' ? dir : dir + "/";
     for (int attempt = 0; attempt < 100; ++attempt) {
-      std::string name = base + prefix;
-      for (int i = 0; i < 6; ++i) name += kLetters[pick(random_)];
-      const int fd = open(name, O_RDWR | O_CREAT | O_EXCL, 0666);
+      std::string name = base + prefix + RandomSuffix();
+      const int fd = open(name, O_RDWR | O_CREAT | O_EXCL, mode);
       if (fd >= 0) {
         path = name;
         return fd;
@@ -45,6 +45,46 @@ class PosixFs : public HostFs {
     }
     errno = EEXIST;
     return -1;
+  }
+
+  int createUnnamed(const std::string& dir, mode_t mode) override {
+    return open(dir.empty() ? "." : dir, O_TMPFILE | O_RDWR, mode);
+  }
+
+  int linkUnnamed(int fd, const std::string& path) override {
+    // By the descriptor itself where the caller may (it takes
+    // CAP_DAC_READ_SEARCH), else through its entry in /proc.
+    if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT && errno != EPERM) return -1;
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+  }
+
+  int replaceWithUnnamed(int fd, const std::string& prefix, const std::string& target) override {
+    const size_t slash = target.rfind('/');
+    const std::string base =
+        (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + prefix;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::string name = base + RandomSuffix();
+      if (linkUnnamed(fd, name) != 0) {
+        if (errno == EEXIST) continue;
+        return -1;
+      }
+      if (::rename(name.c_str(), target.c_str()) == 0) return 0;
+      const int error = errno;
+      ::unlink(name.c_str());
+      errno = error;
+      return -1;
+    }
+    errno = EEXIST;
+    return -1;
+  }
+
+  mode_t creationMask() override {
+    // Read by setting it and at once setting it back: the program has one thread.
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
   }
 
   ssize_t read(int fd, void* buf, size_t count) override {
@@ -118,6 +158,15 @@ class PosixFs : public HostFs {
   int access(const std::string& path, int mode) override { return ::access(path.c_str(), mode); }
 
  private:
+  // Six letters or digits for a name not yet taken.
+  std::string RandomSuffix() {
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::uniform_int_distribution<int> pick(0, sizeof kLetters - 2);
+    std::string suffix;
+    for (int i = 0; i < 6; ++i) suffix += kLetters[pick(random_)];
+    return suffix;
+  }
+
   std::minstd_rand random_{std::random_device{}()};
 };
 
@@ -185,6 +234,7 @@ int FaultyFs::calls(const std::string& call) const {
 
 bool FaultyFs::fails(const char* call) {
   log.push_back(call);
+  if (stopBeforeCall != 0 && log.size() == stopBeforeCall) raise(SIGSTOP);
   for (auto& fault : faults_) {
     if (fault.spent || fault.call != call) continue;
     if (fault.remaining > 0) {
@@ -209,10 +259,25 @@ int FaultyFs::open(const std::string& path, int flags, mode_t mode) {
   }
   return inner_->open(path, flags, mode);
 }
-int FaultyFs::createExclusive(const std::string& dir, const std::string& prefix,
-                              std::string& path) {
+int FaultyFs::createExclusive(const std::string& dir, const std::string& prefix, std::string& path,
+                              mode_t mode) {
   if (fails("createExclusive") || readOnly(dir, true)) return -1;
-  return inner_->createExclusive(dir, prefix, path);
+  return inner_->createExclusive(dir, prefix, path, mode);
+}
+int FaultyFs::createUnnamed(const std::string& dir, mode_t mode) {
+  if (fails("createUnnamed") || readOnly(dir, true)) return -1;
+  return inner_->createUnnamed(dir, mode);
+}
+int FaultyFs::linkUnnamed(int fd, const std::string& path) {
+  if (fails("linkUnnamed") || readOnly(path, true)) return -1;
+  return inner_->linkUnnamed(fd, path);
+}
+int FaultyFs::replaceWithUnnamed(int fd, const std::string& prefix, const std::string& target) {
+  if (fails("replaceWithUnnamed") || readOnly(target, true)) return -1;
+  return inner_->replaceWithUnnamed(fd, prefix, target);
+}
+mode_t FaultyFs::creationMask() {
+  return inner_->creationMask();
 }
 ssize_t FaultyFs::read(int fd, void* buf, size_t count) {
   return fails("read") ? -1 : inner_->read(fd, buf, count);

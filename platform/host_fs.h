@@ -23,10 +23,27 @@ class HostFs {
 
   virtual int open(const std::string& path, int flags, mode_t mode = 0) = 0;
   // Creates a new file of a name not yet taken in `dir`, starting with
-  // `prefix`, exclusively, for reading and writing with mode 0666 less the
+  // `prefix`, exclusively, for reading and writing with `mode` less the
   // umask. Returns the descriptor and sets `path` to the file's full name.
-  virtual int createExclusive(const std::string& dir, const std::string& prefix,
-                              std::string& path) = 0;
+  virtual int createExclusive(const std::string& dir, const std::string& prefix, std::string& path,
+                              mode_t mode = 0666) = 0;
+  // Creates a file without a name in directory `dir` (O_TMPFILE), for
+  // reading and writing with `mode` less the umask; it goes when its
+  // descriptor is closed unless linkUnnamed has named it. Fails with
+  // EOPNOTSUPP, EISDIR or EINVAL where the filesystem has no such files.
+  virtual int createUnnamed(const std::string& dir, mode_t mode) = 0;
+  // Gives the file of createUnnamed the name `path`; fails with EEXIST
+  // when the name is taken (nothing is replaced).
+  virtual int linkUnnamed(int fd, const std::string& path) = 0;
+  // Puts the file of createUnnamed in the place of `target`, replacing
+  // what is there: names it with a free name in target's directory that
+  // starts with `prefix` and at once renames that over `target` (a rename
+  // is the only way to replace a name, and it needs a name to move; the two
+  // system calls follow each other directly). On failure the name given is
+  // removed again.
+  virtual int replaceWithUnnamed(int fd, const std::string& prefix, const std::string& target) = 0;
+  // The process's file-creation mask (umask).
+  virtual mode_t creationMask() = 0;
   virtual ssize_t read(int fd, void* buf, size_t count) = 0;
   virtual ssize_t write(int fd, const void* buf, size_t count) = 0;
   virtual off_t lseek(int fd, off_t offset, int whence) = 0;
@@ -72,6 +89,10 @@ class FaultyFs : public HostFs {
   // filesystem that full would.
   void setFreeSpace(const std::string& dir, unsigned long long bytes);
   void clearFaults();
+  // When not 0: the process stops itself (SIGSTOP) just before this call
+  // (counted in the log) is made, so that a test can kill it at exactly
+  // that point of an operation.
+  size_t stopBeforeCall = 0;
 
   // Names of the calls made, in order, since construction or clearLog().
   std::vector<std::string> log;
@@ -80,8 +101,12 @@ class FaultyFs : public HostFs {
   int failures = 0;  // how many calls were made to fail
 
   int open(const std::string& path, int flags, mode_t mode = 0) override;
-  int createExclusive(const std::string& dir, const std::string& prefix,
-                      std::string& path) override;
+  int createExclusive(const std::string& dir, const std::string& prefix, std::string& path,
+                      mode_t mode = 0666) override;
+  int createUnnamed(const std::string& dir, mode_t mode) override;
+  int linkUnnamed(int fd, const std::string& path) override;
+  int replaceWithUnnamed(int fd, const std::string& prefix, const std::string& target) override;
+  mode_t creationMask() override;
   ssize_t read(int fd, void* buf, size_t count) override;
   ssize_t write(int fd, const void* buf, size_t count) override;
   off_t lseek(int fd, off_t offset, int whence) override;

@@ -60,9 +60,9 @@ struct Note {
 
 // What would be lost if the program crashed now, kept up to date by the
 // program so that a crash handler only has to write it out: the host
-// directories to try in order, the name the copy is named after
-// ("<name>.save", then ".1", ".2", ...) and the bytes to write (empty:
-// nothing to lose).
+// directories to try in order (at most four), the name the copy is named
+// after ("<name>.save", then ".1", ".2", ...) and the bytes to write
+// (empty: nothing to lose).
 struct CrashSnapshot {
   std::vector<std::string> directories;
   std::string name;
@@ -118,9 +118,11 @@ class Platform {
   virtual void present() = 0;
 
   // Set by the program: writes what would be lost if it ended now and
-  // returns the name of the file written ("" when there was nothing to
-  // lose). The terminal platform calls it when the terminal goes away or a
-  // termination signal arrives, before it restores the terminal and ends.
+  // returns the line to show on standard error, where the text went or
+  // why it could not be written ("" when there was nothing to lose). The
+  // terminal platform calls it when the terminal goes away or a
+  // termination signal arrives, and shows the line after it has restored
+  // the terminal.
   std::function<std::string()> emergencySave;
 
   // Set by the program whenever what a crash would lose changes. The

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/host_fs.h"
 #include "services/services.h"
 
 namespace quelp {
@@ -47,7 +48,10 @@ int32_t DiskFree(Services& sv, const std::string& drive);
 // directory: `dir` is a DOS path (D:\WORK; a bare drive, "D:", stands
 // for its current directory), found case-blind as file names are. The
 // scratch file is made there, and the free space is that of the
-// filesystem holding it. A directory that is not there records 76.
+// filesystem holding it. A directory that is not there records 76. A ZIP
+// archive stands for a directory: the checks are made in the archive's
+// own directory, and the free space is what is left once a rewritten copy
+// of the archive has been written beside it.
 int DirectoryReady(Services& sv, const std::string& dir);
 int DirectoryWritable(Services& sv, const std::string& dir);
 int32_t DirectoryFree(Services& sv, const std::string& dir);
@@ -58,6 +62,9 @@ int32_t DirectoryFree(Services& sv, const std::string& dir);
 // starts or ends with a blank. Blanks inside names, several full stops and
 // characters 128 to 255 are allowed.
 int PathValid(const std::string& path);
+// -1 when `name` is the FILE_ID.DIZ of a ZIP archive (D:\UP\GAME.ZIP\FILE_ID.DIZ),
+// whose saving rewrites the whole archive, else 0. Records nothing.
+int InsideArchive(Services& sv, const std::string& name);
 int FileExists(Services& sv, const std::string& name);
 void FileCreate(Services& sv, const std::string& name);
 // Opens an existing regular file, for reading and writing or for reading
@@ -75,18 +82,30 @@ void FileDelete(Services& sv, const std::string& name);
 // file beside the target and moved over it only when complete.
 // Begin reports what FileCreate would (87 for a read-only target, 76 for a
 // missing directory, 70 on a write-protected drive, ...) and gives a
-// handle for FileWrite. Commit flushes the new file, gives it the target's
-// permission bits (and owner where allowed), and renames it over the
-// target; a symbolic link is written through to the file it names. Commit
-// always ends the handle: on failure the new file is removed, the old one
-// is left as it was, and the code is recorded. Abandon removes the new
-// file and leaves the old one as it was; it records nothing and leaves the
-// error code as it is, so the failure that led to it can be reported; on a
-// handle that is not a replacement in progress it does nothing. FileClose
-// on a replacement handle abandons it.
+// handle for FileWrite. The new file has mode 0600 and no name while it is
+// written (a name of the form <target>.quelp-XXXXXX where the filesystem
+// has no unnamed files). A symbolic link is written through to the file
+// it names, but only where the kernel's fs.protected_symlinks would follow
+// it: a link in a sticky world-writable directory that belongs neither to
+// the user nor to the directory's owner is refused with 75 and nothing is
+// written. Commit flushes the new file, gives it the target's permission
+// bits (and owner where allowed), or those of any new file, and puts it in
+// the target's place; it always ends the handle: on failure the new file
+// is removed, the old one is left as it was, and the code is recorded.
+// Abandon removes the new file and leaves the old one as it was; it
+// records nothing and leaves the error code as it is, so the failure that
+// led to it can be reported; on a handle that is not a replacement in
+// progress it does nothing. FileClose on a replacement handle abandons it.
 void FileReplaceBegin(Services& sv, const std::string& name, int& handle);
 void FileReplaceCommit(Services& sv, int handle);
 void FileReplaceAbandon(Services& sv, int handle);
+
+// The same replacement of a whole file, on a host path and without the
+// drive table: `bytes` go to a new file beside the file `path` names
+// (links followed), which takes its place, with its permission bits, once
+// complete. Returns 0 or the error code; on failure the old file is as it
+// was and no new file is left behind.
+int ReplaceHostFile(HostFs& fs, const std::string& path, const std::string& bytes);
 
 int DiskFailed(Services& sv);
 int DiskErrorCode(Services& sv);

@@ -14,12 +14,17 @@ struct OpenFile {
   // A replacement in progress: the new file being written beside the
   // target, and what to give it before it takes the target's place.
   bool replacing = false;
-  std::string tempPath;
+  bool unnamed = false;  // created without a name (O_TMPFILE)
+  std::string tempPath;  // its name, once it has one
   std::string targetPath;
   bool targetExisted = false;
   mode_t mode = 0;  // the target's permission bits
   uid_t uid = 0;
   gid_t gid = 0;
+  // A FILE_ID.DIZ inside a ZIP archive: the archive's host path. Its bytes
+  // are read into (or written to) a file in memory behind `fd`, and a
+  // replacement rewrites the archive on commit.
+  std::string archivePath;
 };
 
 // What the disk services keep between calls.

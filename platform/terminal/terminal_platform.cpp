@@ -238,12 +238,12 @@ void TerminalPlatform::takeTerminal() {
 }
 
 void TerminalPlatform::endProgram(int sig, bool endOfInput) {
-  std::string written;
+  std::string notice;
   if (emergencySave) {
     try {
-      written = emergencySave();
+      notice = emergencySave();
     } catch (...) {
-      written.clear();
+      notice = "quelp: the unsaved description may not have been written: out of memory";
     }
   }
   // Saved now, or nothing to save: a crash from here on has nothing to add.
@@ -251,8 +251,7 @@ void TerminalPlatform::endProgram(int sig, bool endOfInput) {
   restoreTerminal();
   // Standard error may be a pipe that has gone with the terminal.
   std::signal(SIGPIPE, SIG_IGN);
-  if (!written.empty())
-    std::fprintf(stderr, "quelp: unsaved description written to %s\n", written.c_str());
+  if (!notice.empty()) std::fprintf(stderr, "%s\n", notice.c_str());
   std::fflush(stderr);
   if (endOfInput) std::_Exit(129);
   term::RaiseDefault(sig);

@@ -12,23 +12,27 @@
 #include <memory>
 #include <vector>
 
+#include "platform/emergency_file.h"
+
 namespace quelp::term {
 
 namespace {
 
-// Room for the crash snapshot, taken once so that the handlers never
-// allocate: the text (at most fifteen lines of 45 characters and their
-// line ends, with room to spare), the file name and the directories.
-constexpr size_t kSnapshotTextRoom = 4096;
+// The crash snapshot, kept where the handlers can write it out without
+// allocating: the directories, the file name and the text (whose room is
+// grown in the store the handlers are not reading, never by a handler),
+// with the room for the file's name and the line about it.
 constexpr int kSnapshotDirectories = 4;
-constexpr int kMaxSaveSuffix = 999;
 
 struct SnapshotStore {
   char directories[kSnapshotDirectories][PATH_MAX] = {};
+  const char* places[kSnapshotDirectories] = {};
   int directoryCount = 0;
   char name[PATH_MAX] = {};
-  char text[kSnapshotTextRoom] = {};
+  std::vector<char> text;
   size_t textLength = 0;
+  char path[PATH_MAX] = {};
+  char notice[kEmergencyNoticeRoom] = {};
 };
 
 // Signal handlers can reach no context object, so what they need lives
@@ -92,30 +96,6 @@ void RestoreTerminalNow() {
   tcsetattr(ctx.ttyFd, TCSADRAIN, &ctx.saved);
 }
 
-// The pieces of a path or message, appended with a bound; false when
-// `text` does not fit.
-bool Append(char* buffer, size_t room, size_t& length, const char* text) {
-  for (; *text; ++text) {
-    if (length + 1 >= room) return false;
-    buffer[length++] = *text;
-  }
-  buffer[length] = '\0';
-  return true;
-}
-
-bool AppendNumber(char* buffer, size_t room, size_t& length, int n) {
-  char digits[12];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n > 0 && count < 11);
-  char text[12];
-  for (int i = 0; i < count; ++i) text[i] = digits[count - 1 - i];
-  text[count] = '\0';
-  return Append(buffer, room, length, text);
-}
-
 bool WriteAllNow(int fd, const char* data, size_t size) {
   size_t done = 0;
   while (done < size) {
@@ -127,61 +107,25 @@ bool WriteAllNow(int fd, const char* data, size_t size) {
   return true;
 }
 
-// Creates "<name>.save" (then ".save.1", ".save.2", ...) in `directory`,
-// never over a file or link that is there, and writes the text to it.
-// True, with the path in `path`, when it was written.
-bool WriteSnapshotIn(const SnapshotStore& s, const char* directory, char (&path)[PATH_MAX]) {
-  for (int n = 0; n <= kMaxSaveSuffix; ++n) {
-    size_t length = 0;
-    path[0] = '\0';
-    const size_t dirLength = strlen(directory);
-    if (dirLength == 0) return false;
-    bool fits = Append(path, sizeof path, length, directory);
-    if (fits && directory[dirLength - 1] != '/') fits = Append(path, sizeof path, length, "/");
-    fits = fits && Append(path, sizeof path, length, s.name) &&
-           Append(path, sizeof path, length, ".save");
-    if (fits && n > 0)
-      fits = Append(path, sizeof path, length, ".") && AppendNumber(path, sizeof path, length, n);
-    if (!fits) return false;
-    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return false;
-    }
-    const bool written = WriteAllNow(fd, s.text, s.textLength) && fsync(fd) == 0;
-    close(fd);
-    if (written) return true;
-    unlink(path);
-    return false;
-  }
-  return false;
-}
-
-// Writes out what the program would lose, once, and names the file on
-// standard error. Only async-signal-safe calls: open, write, fsync,
-// close, unlink and sigaction.
+// Writes out what the program would lose, once, and says on standard
+// error where it went or why it could not be written. Only
+// async-signal-safe calls: open, write, fsync, close, unlink and
+// sigaction.
 void WriteCrashSnapshotNow() {
   SignalContext& ctx = Context();
   SnapshotStore& s = ctx.snapshots[ctx.currentSnapshot];
   if (s.textLength == 0) return;
-  char path[PATH_MAX];
-  for (int i = 0; i < s.directoryCount; ++i) {
-    if (!WriteSnapshotIn(s, s.directories[i], path)) continue;
-    s.textLength = 0;
-    // Standard error may be a pipe that has gone with the terminal.
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, nullptr);
-    char line[PATH_MAX + 64];
-    size_t length = 0;
-    line[0] = '\0';
-    Append(line, sizeof line, length, "quelp: unsaved description written to ");
-    Append(line, sizeof line, length, path);
-    Append(line, sizeof line, length, "\n");
-    WriteAllNow(STDERR_FILENO, line, length);
-    return;
-  }
+  const size_t length = s.textLength;
+  s.textLength = 0;  // once, even if a second crash comes while this runs
+  WriteEmergencyFile(s.places, s.directoryCount, s.name, s.text.data(), length, s.path,
+                     sizeof s.path, s.notice, sizeof s.notice);
+  // Standard error may be a pipe that has gone with the terminal.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
+  WriteAllNow(STDERR_FILENO, s.notice, strlen(s.notice));
+  WriteAllNow(STDERR_FILENO, "\n", 1);
 }
 
 void OnEndSignal(int sig) {
@@ -304,12 +248,22 @@ void SetCrashSnapshot(const CrashSnapshot& snapshot) {
     if (s.directoryCount == kSnapshotDirectories) break;
     if (dir.empty() || dir.size() >= PATH_MAX) continue;
     std::memcpy(s.directories[s.directoryCount], dir.c_str(), dir.size() + 1);
+    s.places[s.directoryCount] = s.directories[s.directoryCount];
     ++s.directoryCount;
   }
   const bool nameFits = !snapshot.name.empty() && snapshot.name.size() < PATH_MAX;
   if (nameFits) std::memcpy(s.name, snapshot.name.c_str(), snapshot.name.size() + 1);
-  s.textLength = nameFits ? std::min(snapshot.bytes.size(), sizeof s.text) : 0;
-  std::memcpy(s.text, snapshot.bytes.data(), s.textLength);
+  s.textLength = 0;
+  if (nameFits && !snapshot.bytes.empty()) {
+    // The whole text, however long: a crash must not cut it.
+    try {
+      if (s.text.size() < snapshot.bytes.size()) s.text.resize(snapshot.bytes.size());
+      std::memcpy(s.text.data(), snapshot.bytes.data(), snapshot.bytes.size());
+      s.textLength = snapshot.bytes.size();
+    } catch (...) {
+      s.textLength = 0;
+    }
+  }
   // The copy is whole before a handler can see it.
   std::atomic_signal_fence(std::memory_order_seq_cst);
   ctx.currentSnapshot = next;

@@ -1,8 +1,9 @@
 // The checks after editing: the empty text with the delete prompt, the
-// separator, and text beyond the tenth line.
+// separator, text beyond the tenth line, and lines longer than 45.
 #include <gtest/gtest.h>
 
 #include "app/flow.h"
+#include "services/strings.h"
 #include "support/scenario.h"
 #include "support/screen_fixture.h"
 
@@ -53,14 +54,10 @@ struct Checks {
 };
 
 TEST(ChecksTest, EmptyTextNotLoadedGoesToTheMainMenuSilently) {
-  // Text only beyond the tenth line still counts as empty.
-  for (const auto& lines :
-       {std::vector<std::pair<int, std::string>>{}, {{11, "eleven"}, {15, "fifteen"}}}) {
-    Checks t(lines);
-    EXPECT_EQ(t.Run({}), Screen::MainMenu);
-    EXPECT_EQ(t.platform.beeps, 0);
-    EXPECT_TRUE(t.MessageAreaBlank());
-  }
+  Checks t;
+  EXPECT_EQ(t.Run({}), Screen::MainMenu);
+  EXPECT_EQ(t.platform.beeps, 0);
+  EXPECT_TRUE(t.MessageAreaBlank());
 }
 
 // An empty text from a file that was loaded.
@@ -127,6 +124,96 @@ TEST(ChecksTest, FailedDeleteIsReportedWithAbortRetry) {
   EXPECT_EQ(retried.Run({"y", kEnterKey, kEscapeKey}), Screen::MainMenu);
   EXPECT_EQ(retried.platform.beeps, 3);
   EXPECT_TRUE(retried.FileKept());
+}
+
+// Text pushed below the tenth line, lines 1 to 10 blank: not an empty
+// text, and no separator to miss; the more-than-ten-lines prompt comes
+// first. Deleting the excess leaves an empty text, which is then treated
+// as one.
+TEST(ChecksTest, TextOnlyBeyondTheTenthLineIsNotEmpty) {
+  struct Case {
+    const char* what;
+    bool loaded;
+    KeyString key;
+    Screen next;
+  };
+  const Case cases[] = {
+      {"new, return", false, "1", Screen::Editing},
+      {"new, escape", false, kEscapeKey, Screen::Editing},
+      {"new, delete excess", false, "2", Screen::MainMenu},
+      {"loaded, return", true, "1", Screen::Editing},
+      {"loaded, delete excess", true, "2", Screen::Exit},  // the delete prompt waits
+  };
+  for (const auto& c : cases) {
+    Checks t({{11, "eleven"}, {12, "twelve"}});
+    if (c.loaded) {
+      WriteFile(t.dir.file("FILE_ID.DIZ"), "eleven\r\ntwelve\r\n");
+      t.app.FilePath = "D:\\FILE_ID.DIZ";
+      t.app.FileLoaded = kTrue;
+    }
+    EXPECT_EQ(t.Run({}), Screen::Exit) << c.what;
+    EXPECT_EQ(t.Cells(2, 5, 41), "You have more than ten lines of text.") << c.what;
+    EXPECT_EQ(t.platform.beeps, 1) << c.what;
+    EXPECT_EQ(t.Run({c.key}), c.next) << c.what;
+    EXPECT_EQ(t.app.DescriptionLines[12], c.key == "2" ? std::string(45, ' ') : "twelve") << c.what;
+    if (c.loaded) {
+      EXPECT_TRUE(FileThere(t.dir.file("FILE_ID.DIZ"))) << c.what;
+      if (c.next == Screen::Exit) {
+        EXPECT_EQ(t.Cells(3, 5, 29), "Your edit field is empty.");
+      }
+    }
+  }
+}
+
+TEST(ChecksTest, LongLinePromptScreen) {
+  Checks t({{1, "Title - v1"}, {4, std::string(40, 'a') + " bcdefgh"}});
+  EXPECT_EQ(t.Run({}), Screen::Exit);
+  EXPECT_TRUE(ScreenMatchesFixture(t.platform, "checks_long_line_prompt"));
+  EXPECT_EQ(TrimBlanks(t.Cells(23, 1, 80)), "<esc> = Continue processing");
+  EXPECT_EQ(t.platform.beeps, 1);
+  for (int c : {5, 6, 7, 8, 29, 30, 31, 32}) EXPECT_EQ(t.Attr(3, c), 14) << c;
+  for (int c : {9, 28, 33}) EXPECT_EQ(t.Attr(3, c), 7) << c;
+}
+
+TEST(ChecksTest, LongLinePromptAnswers) {
+  struct Case {
+    KeyString key;
+    Screen next;
+  };
+  const Case cases[] = {{"1", Screen::Editing},
+                        {"r", Screen::Editing},
+                        {"2", Screen::SavePrintMenu},
+                        {"C", Screen::SavePrintMenu},
+                        {kEscapeKey, Screen::SavePrintMenu}};
+  const std::string longLine = "Title - " + std::string(40, 'x');  // 48 characters
+  for (const auto& c : cases) {
+    // The padding the cursor line keeps does not count, and a line of 45
+    // is not too long.
+    Checks t({{1, longLine + "   "}, {2, std::string(45, 'y')}});
+    EXPECT_EQ(t.Run({kEnterKey, kUpKey, c.key}), c.next) << c.key;
+    EXPECT_EQ(t.platform.beeps, 1) << c.key;
+    EXPECT_TRUE(t.MessageAreaBlank()) << c.key;
+    EXPECT_EQ(t.app.DescriptionLines[1], longLine + "   ") << c.key;  // nothing cut here
+    if (c.next == Screen::Editing) {
+      // Back at the end of the long line.
+      EXPECT_EQ(t.app.editorState.CursorLine, 1) << c.key;
+      EXPECT_EQ(t.app.editorState.CursorColumn, 49) << c.key;
+    }
+  }
+}
+
+TEST(ChecksTest, EachLongLineIsNamedInTurn) {
+  const std::vector<std::pair<int, std::string>> text = {
+      {1, "Title - v1"}, {3, std::string(46, 'a')}, {7, std::string(49, 'b')}};
+  Checks first(text);
+  EXPECT_EQ(first.Run({}), Screen::Exit);
+  EXPECT_EQ(TrimBlanks(first.Cells(2, 5, 51)), "Line 3 is longer than 45 characters.");
+  Checks second(text);
+  EXPECT_EQ(second.Run({"2"}), Screen::Exit);
+  EXPECT_EQ(TrimBlanks(second.Cells(2, 5, 51)), "Line 7 is longer than 45 characters.");
+  Checks both(text);
+  EXPECT_EQ(both.Run({"2", "2"}), Screen::SavePrintMenu);
+  EXPECT_EQ(both.platform.beeps, 2);
 }
 
 TEST(ChecksTest, SeparatorIsAHyphenInLineOneOrTwo) {

@@ -11,16 +11,35 @@
 namespace quelp::testing {
 namespace {
 
+// Sets an environment variable for the life of the object.
+struct ScopedEnv {
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (had_)
+      setenv(name_, old_.c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  void set(const std::string& value) { setenv(name_, value.c_str(), 1); }
+
+ private:
+  const char* name_;
+  std::string old_;
+  bool had_ = false;
+};
+
 struct EmergencySaveTest : ::testing::Test {
   HeadlessPlatform platform;
   Services sv{platform};
   AppContext app{sv};
-  TempDir start, drive, home;
-  std::string oldHome;
+  TempDir start, drive, home, tmp;
+  ScopedEnv homeEnv{"HOME", home.path};
+  ScopedEnv tmpEnv{"TMPDIR", tmp.path};
 
   void SetUp() override {
-    if (const char* h = std::getenv("HOME")) oldHome = h;
-    setenv("HOME", home.path.c_str(), 1);
     platform.driveTable.drives['C'].currentDir = start.path;
     AddDrive(platform, 'D', drive.path);
     app.DescriptionLines.assign(16, std::string());
@@ -31,9 +50,10 @@ struct EmergencySaveTest : ::testing::Test {
     app.DescriptionLines[3] = std::string(50, 'x');
     app.editorState.TextChanged = kTrue;
   }
-  void TearDown() override { setenv("HOME", oldHome.c_str(), 1); }
+  std::string Save(std::string* notice = nullptr) { return EmergencySave(app, notice); }
 
-  const std::string kExpected = "Title - v1\r\n\r\n" + std::string(45, 'x') + "\r\n";
+  // Every line whole: the line of 50 is not cut.
+  const std::string kExpected = "Title - v1\r\n\r\n" + std::string(50, 'x') + "\r\n";
 };
 
 TEST_F(EmergencySaveTest, NewTextGoesToTheStartDirectory) {
@@ -52,11 +72,31 @@ TEST_F(EmergencySaveTest, LoadedTextGoesBesideItsFile) {
   EXPECT_EQ(ReadFile(drive.file("work/FILE_ID.DIZ.save")), kExpected);
 }
 
-TEST_F(EmergencySaveTest, TextPastTheTenthLineIsKept) {
+TEST_F(EmergencySaveTest, AnArchivesTextGoesBesideTheArchive) {
+  ASSERT_EQ(mkdir(drive.file("work").c_str(), 0700), 0);
+  WriteFile(drive.file("work/upload.zip"), "PK\5\6" + std::string(18, '\0'));
+  app.FilePath = "D:\\WORK\\UPLOAD.ZIP\\FILE_ID.DIZ";
+  EXPECT_EQ(EmergencySave(app), drive.file("work/upload.zip.FILE_ID.DIZ.save"));
+  EXPECT_EQ(ReadFile(drive.file("work/upload.zip.FILE_ID.DIZ.save")), kExpected);
+}
+
+TEST_F(EmergencySaveTest, EveryLineIsWrittenWholeUpToLineFifteen) {
+  // A line of 48 characters, and text pushed down to line 15 as one line
+  // of 211; trailing blanks go, blank lines are empty.
+  const std::string line48 = "Quelp - a full-screen editor for descriptions two";
+  std::string line211;
+  while (line211.size() < 211) line211 += "word ";
+  line211.resize(211);
+  app.DescriptionLines[1] = line48 + "   ";
   app.DescriptionLines[12] = "overflow";
-  std::string expected = kExpected;
+  app.DescriptionLines[15] = line211;
+  std::string expected = line48 + "\r\n\r\n" + std::string(50, 'x') + "\r\n";
   for (int i = 4; i <= 11; ++i) expected += "\r\n";
-  EXPECT_EQ(ReadFile(EmergencySave(app)), expected + "overflow\r\n");
+  expected += "overflow\r\n\r\n\r\n" + line211 + "\r\n";
+  std::string notice;
+  const std::string written = Save(&notice);
+  EXPECT_EQ(ReadFile(written), expected);
+  EXPECT_EQ(notice, "quelp: unsaved description written to " + written);
 }
 
 TEST_F(EmergencySaveTest, TakenNamesAndLinksAreLeftAlone) {
@@ -69,16 +109,57 @@ TEST_F(EmergencySaveTest, TakenNamesAndLinksAreLeftAlone) {
   EXPECT_EQ(ReadFile(start.file("FILE_ID.DIZ.save.2")), kExpected);
 }
 
-TEST_F(EmergencySaveTest, HomeDirectoryWhenTheFilesDirectoryTakesNothing) {
-  app.FilePath = "D:\\GONE\\FILE_ID.DIZ";
-  EXPECT_EQ(EmergencySave(app), home.file("FILE_ID.DIZ.save"));
-  EXPECT_EQ(ReadFile(home.file("FILE_ID.DIZ.save")), kExpected);
+// Beside the file, the start directory, the home directory, the temporary
+// directory: each place that takes no file passes the text on to the next.
+TEST_F(EmergencySaveTest, EachPlaceInTurn) {
+  ASSERT_EQ(mkdir(drive.file("work").c_str(), 0700), 0);
+  app.FilePath = "D:\\WORK\\FILE_ID.DIZ";
+  std::string name;
+  EXPECT_EQ(EmergencyDirectories(app, name),
+            (std::vector<std::string>{drive.file("work"), start.path, home.path, tmp.path}));
+  EXPECT_EQ(name, "FILE_ID.DIZ");
+  EXPECT_EQ(Save(), drive.file("work/FILE_ID.DIZ.save"));
+
+  app.FilePath = "D:\\GONE\\FILE_ID.DIZ";  // a directory that is not there
+  EXPECT_EQ(Save(), start.file("FILE_ID.DIZ.save"));
+
+  platform.driveTable.drives['C'].currentDir = start.file("gone");
+  EXPECT_EQ(Save(), home.file("FILE_ID.DIZ.save"));
+
+  homeEnv.set(home.file("gone"));
+  EXPECT_EQ(Save(), tmp.file("FILE_ID.DIZ.save"));
+  for (const std::string& copy : {start.file("FILE_ID.DIZ.save"), home.file("FILE_ID.DIZ.save"),
+                                  tmp.file("FILE_ID.DIZ.save")})
+    EXPECT_EQ(ReadFile(copy), kExpected) << copy;
+
+  // Without $TMPDIR, /tmp; a new description starts with the start
+  // directory, which is where it would be saved.
+  unsetenv("TMPDIR");
+  app.FilePath = "FILE_ID.DIZ";
+  platform.driveTable.drives['C'].currentDir = start.path;
+  EXPECT_EQ(EmergencyDirectories(app, name),
+            (std::vector<std::string>{start.path, home.file("gone"), "/tmp"}));
   if (geteuid() != 0) {
+    // A directory the user may not write is passed by too.
     ASSERT_EQ(chmod(start.path.c_str(), 0500), 0);
-    app.FilePath = "FILE_ID.DIZ";
-    EXPECT_EQ(EmergencySave(app), home.file("FILE_ID.DIZ.save.1"));
+    tmpEnv.set(tmp.path);
+    EXPECT_EQ(Save(), tmp.file("FILE_ID.DIZ.save.1"));
     chmod(start.path.c_str(), 0700);
   }
+}
+
+TEST_F(EmergencySaveTest, NoPlaceTakesItAndTheNoticeSaysWhy) {
+  app.FilePath = "D:\\GONE\\FILE_ID.DIZ";
+  WriteFile(drive.file("plain"), "a file, not a directory");
+  platform.driveTable.drives['C'].currentDir = drive.file("plain");
+  homeEnv.set("/nonexistent-home");
+  tmpEnv.set(drive.file("no-tmp"));
+  std::string notice;
+  EXPECT_EQ(Save(&notice), "");
+  EXPECT_EQ(notice, "quelp: the unsaved description could not be written: " + drive.file("plain") +
+                        ": not a directory; /nonexistent-home: no such "
+                        "directory; " +
+                        drive.file("no-tmp") + ": no such directory");
 }
 
 TEST_F(EmergencySaveTest, NothingToLoseWritesNothing) {
@@ -98,7 +179,9 @@ TEST_F(EmergencySaveTest, NothingToLoseWritesNothing) {
   for (const auto& c : cases) {
     SetUp();
     c.change(app);
-    EXPECT_EQ(EmergencySave(app), "") << c.what;
+    std::string notice = "unchanged";
+    EXPECT_EQ(Save(&notice), "") << c.what;
+    EXPECT_EQ(notice, "") << c.what;  // nothing to say
     EXPECT_FALSE(FileThere(start.file("FILE_ID.DIZ.save"))) << c.what;
   }
 }
@@ -113,7 +196,9 @@ TEST(EmergencySaveHookTest, TheRunningProgramOffersTheHook) {
   s.app.FilePath = "FILE_ID.DIZ";
   s.app.DescriptionLines[1] = "Typed before the hang-up";
   s.app.editorState.TextChanged = kTrue;
-  EXPECT_EQ(s.platform.emergencySave(), start.file("FILE_ID.DIZ.save"));
+  // The hook gives the line for standard error.
+  EXPECT_EQ(s.platform.emergencySave(),
+            "quelp: unsaved description written to " + start.file("FILE_ID.DIZ.save"));
   EXPECT_EQ(ReadFile(start.file("FILE_ID.DIZ.save")), "Typed before the hang-up\r\n");
 
   Scenario left;

@@ -241,9 +241,12 @@ TEST_F(SaveTest, AFailedWriteLeavesTheOldFileAsItWas) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"write", 1, ENOSPC, "Disk is full."},   {"write", 2, ENOSPC, "Disk is full."},
-      {"write", 2, EIO, "Device I/O error."},  {"fsync", 1, ENOSPC, "Disk is full."},
-      {"rename", 1, EIO, "Device I/O error."}, {"createExclusive", 1, ENOSPC, "Disk is full."},
+      {"write", 1, ENOSPC, "Disk is full."},
+      {"write", 2, ENOSPC, "Disk is full."},
+      {"write", 2, EIO, "Device I/O error."},
+      {"fsync", 1, ENOSPC, "Disk is full."},
+      {"replaceWithUnnamed", 1, EIO, "Device I/O error."},
+      {"createUnnamed", 1, ENOSPC, "Disk is full."},
   };
   auto faulty = std::make_unique<FaultyFs>(MakePosixFs());
   FaultyFs* fs = faulty.get();
@@ -258,7 +261,7 @@ TEST_F(SaveTest, AFailedWriteLeavesTheOldFileAsItWas) {
     Enter();
     EXPECT_THROW(Save("D:\\FILE_ID.DIZ", kTrue), ScriptEnd);
     // "Saving" once the new file has been made.
-    EXPECT_EQ(MessageRow(2), std::string(c.call) == "createExclusive"
+    EXPECT_EQ(MessageRow(2), std::string(c.call) == "createUnnamed"
                                  ? "   Working on D:\\FILE_ID.DIZ."
                                  : "   Saving D:\\FILE_ID.DIZ.");
     EXPECT_EQ(MessageRow(3), "   " + c.message);

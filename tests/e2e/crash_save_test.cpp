@@ -144,5 +144,36 @@ TEST(CrashSave, NothingIsWrittenWhenNothingWouldBeLost) {
   }
 }
 
+// No place takes the text (the start directory has gone, the home and
+// temporary directories do not exist): standard error says so, and why,
+// whether the end came by a signal the program acts on or by a crash.
+TEST(CrashSave, NoPlaceToWriteIsReported) {
+  for (int sig : {SIGTERM, SIGHUP, SIGSEGV}) {
+    SCOPED_TRACE(strsignal(sig));
+    char dir[] = "/tmp/qc-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    TmuxOptions o;
+    o.workingDirectory = dir;
+    o.environment = {"HOME=/nonexistent-quelp-home", "TMPDIR=/nonexistent-quelp-tmp"};
+    TmuxSession t(o);
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.waitFor(kMainStatus));
+    t.sendKeys({"1"});
+    ASSERT_TRUE(t.waitFor(kEditorStatus));
+    t.sendText("LOST - TEXT");
+    ASSERT_TRUE(t.waitFor("LOST - TEXT")) << t.capture();
+    ASSERT_TRUE(Settle(t));
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(t.kill(sig));
+    ASSERT_TRUE(t.waitForExit()) << t.capture();
+    ExpectTerminalRestored(t, sig);
+    const std::string notice =
+        "quelp: the unsaved description could not be written: " + std::string(dir) +
+        ": no such directory; /nonexistent-quelp-home: no such "
+        "directory; /nonexistent-quelp-tmp: no such directory\n";
+    EXPECT_TRUE(t.standardError().starts_with(notice)) << t.standardError();
+  }
+}
+
 }  // namespace
 }  // namespace quelp

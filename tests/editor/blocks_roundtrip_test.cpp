@@ -28,14 +28,16 @@ std::vector<std::string> Trimmed(std::vector<std::string> text) {
   return text;
 }
 
-// A paragraph as loading wraps it: full lines that flow into each other.
+// A paragraph as word wrap fills it: full lines that flow into each other,
+// so that a paste that re-wraps it lays it out the same again. (Loading
+// takes the lines as they are.)
 std::vector<std::string> Paragraph() {
   return {"The archive holds the full release of the",
           "program with its manual, sample files and a",
           "short guide to setting it up on a bulletin",
           "board system; upload it whole, and keep the",
-          "description with it so that callers know",
-          "what they are getting.",
+          "description with it so that callers know what",
+          "they are getting.",
           "",
           "Second paragraph follows here."};
 }

@@ -42,6 +42,40 @@ TEST(WordWrap, LoadingWrapsALongLineAndKeepsIndentedParagraphs) {
   EXPECT_EQ(f.st.LastLine, 3);
 }
 
+// The text handed to the editor keeps its lines: only a line longer than
+// the margin is broken, and what is cut off it becomes a line of its own.
+TEST(WordWrap, LoadingOnlyBreaksLongLines) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> text;
+    std::vector<std::string> shown;
+  };
+  const std::string full(44, 'f');
+  const std::string long48 = "Quelp - the editor for descriptions of archives";
+  std::vector<std::string> fifteen(15, "line");
+  fifteen[2] = long48 + " x";
+  const Case cases[] = {
+      {"one-word lines stay",
+       {"COOLTOOL v2.1", "-------------", "Freeware"},
+       {"COOLTOOL v2.1", "-------------", "Freeware", ""}},
+      {"short lines after a full one stay", {full, "a b", "c"}, {full, "a b", "c", ""}},
+      {"a long line breaks into a line of its own",
+       {long48 + " x", "Freeware"},
+       {"Quelp - the editor for descriptions of", "archives x", "Freeware", ""}},
+      {"a word longer than the margin is cut",
+       {std::string(49, 'w'), "next"},
+       {std::string(45, 'w'), "wwww", "next", ""}},
+      {"no room below: the long line stays whole", fifteen, fifteen},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditorFixture f;
+    f.lines = TextOf(c.text);
+    f.Open();
+    EXPECT_EQ(f.Trimmed(static_cast<int>(c.shown.size())), c.shown);
+  }
+}
+
 TEST(WordWrap, OverflowBeyondTheLastLineStaysOnIt) {
   // Fifteen full lines of one word each: a word typed in front of line 1
   // pushes a word down every line until the last one holds the overflow.
@@ -67,21 +101,22 @@ TEST(WordWrap, WideningTheMarginLeavesShortLinesAlone) {
             (std::vector<std::string>{"Title line", "first words of text", "  more"}));
 }
 
-TEST(WordWrap, AWiderMarginRefillsFullLinesButNotShortOnes) {
+// The re-wrap of a text handed to the editor only breaks: a wider margin
+// takes no words up into the lines; only editing joins lines again.
+TEST(WordWrap, AWiderMarginLeavesTheLinesAsTheyAre) {
   EditorFixture f;
   f.st.WrapColumn = 30;
   f.lines = TextOf({"Greek", "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu"});
   f.Open();
-  ASSERT_EQ(f.Trimmed(5), (std::vector<std::string>{"Greek", "alpha beta gamma delta epsilon",
-                                                    "zeta eta theta iota kappa", "lambda mu", ""}));
+  const std::vector<std::string> broken = {"Greek", "alpha beta gamma delta epsilon",
+                                           "zeta eta theta iota kappa", "lambda mu", ""};
+  ASSERT_EQ(f.Trimmed(5), broken);
   f.st.WrapColumn = 45;
   f.key.clear();
   f.action = 2;
   EditText(f.ed, f.lines, f.key, f.action, f.st);
-  EXPECT_EQ(f.Trimmed(4),
-            (std::vector<std::string>{"Greek", "alpha beta gamma delta epsilon zeta eta theta",
-                                      "iota kappa lambda mu", ""}));
-  EXPECT_EQ(f.st.LastLine, 3);
+  EXPECT_EQ(f.Trimmed(5), broken);
+  EXPECT_EQ(f.st.LastLine, 4);
 }
 
 TEST(WordWrap, ParagraphMarkBreaksAndIsRemoved) {

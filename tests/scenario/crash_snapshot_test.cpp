@@ -17,11 +17,19 @@ namespace {
 struct CrashSnapshotRun : Scenario {
   CrashSnapshotRun() {
     if (const char* h = std::getenv("HOME")) oldHome = h;
+    if (const char* t = std::getenv("TMPDIR")) oldTmp = t;
     setenv("HOME", home.path.c_str(), 1);
+    setenv("TMPDIR", tmp.path.c_str(), 1);
     AddDrive(platform, 'D', dir.path);
     platform.driveTable.current = 'D';
   }
-  ~CrashSnapshotRun() { setenv("HOME", oldHome.c_str(), 1); }
+  ~CrashSnapshotRun() {
+    setenv("HOME", oldHome.c_str(), 1);
+    if (oldTmp.empty())
+      unsetenv("TMPDIR");
+    else
+      setenv("TMPDIR", oldTmp.c_str(), 1);
+  }
 
   const std::vector<CrashSnapshot>& snapshots() const { return platform.crashSnapshots; }
   CrashSnapshot last() const { return snapshots().empty() ? CrashSnapshot{} : snapshots().back(); }
@@ -32,8 +40,8 @@ struct CrashSnapshotRun : Scenario {
     return false;
   }
 
-  TempDir dir, home;
-  std::string oldHome;
+  TempDir dir, home, tmp;
+  std::string oldHome, oldTmp;
 };
 
 TEST(CrashSnapshotTest, FollowsANewTextAsItIsTyped) {
@@ -45,7 +53,7 @@ TEST(CrashSnapshotTest, FollowsANewTextAsItIsTyped) {
   // empty, CR LF after each, nothing past the last non-blank line.
   EXPECT_EQ(snap.bytes, "Quelp\r\n\r\nv1.0\r\n");
   EXPECT_EQ(snap.name, "FILE_ID.DIZ");
-  EXPECT_EQ(snap.directories, (std::vector<std::string>{s.dir.path, s.home.path}));
+  EXPECT_EQ(snap.directories, (std::vector<std::string>{s.dir.path, s.home.path, s.tmp.path}));
   // It followed each key, not only the last one.
   EXPECT_TRUE(s.held("Q\r\n"));
   EXPECT_TRUE(s.held("Quelp\r\n"));
@@ -97,7 +105,7 @@ TEST(CrashSnapshotTest, ALoadedTextGoesBesideItsFileOnceChanged) {
   const CrashSnapshot snap = t.last();
   EXPECT_EQ(snap.bytes, "Loaded again\r\n");
   EXPECT_EQ(snap.name, "FILE_ID.DIZ");
-  EXPECT_EQ(snap.directories, (std::vector<std::string>{t.dir.path, t.home.path}));
+  EXPECT_EQ(snap.directories, (std::vector<std::string>{t.dir.path, t.home.path, t.tmp.path}));
 
   // The hang-up's emergency save writes the same bytes to the first place.
   const std::string written = EmergencySave(t.app);

@@ -188,7 +188,7 @@ TEST(FaultInjection, SaveLeavesTheOldFileOrTheCompleteNewOne) {
   for (const KeyString& k : {kEscapeKey, KeyString("1"), kEnterKey, KeyString("1"), kEscapeKey})
     keys.push_back(k);
   const size_t trigger = 14;  // the Enter of the Save-as field
-  ForEachFault(kOld, keys, trigger, {"createExclusive", "write", "fsync", "rename"},
+  ForEachFault(kOld, keys, trigger, {"createUnnamed", "write", "fsync", "replaceWithUnnamed"},
                [](ProgramRun& run, int, const std::string& saved) {
                  ASSERT_TRUE(saved.starts_with("NEW - text")) << saved;
                  ASSERT_TRUE(run.dizThere()) << "the old file is gone";

@@ -2,6 +2,7 @@
 // question and the failures, from the Save/Print menu and back.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -134,6 +135,38 @@ TEST(SaveFlowTest, ADiskThatFillsKeepsTheOldFile) {
   u.type("3").escape();                     // saved: the menu is left at once
   EXPECT_TRUE(u.run());
   EXPECT_EQ(ReadFile(u.dir.file("FILE_ID.DIZ")), "Quelp - old changed\r\nsecond line\r\n");
+}
+
+// D: made a sticky world-writable directory where another user (nobody)
+// has put FILE_ID.DIZ as a link to a file only root may write.
+struct PlantedLink : DriveD {
+  PlantedLink() {
+    WriteFile(outside.file("crontab"), kTarget);
+    chmod(outside.file("crontab").c_str(), 0600);
+    symlink(outside.file("crontab").c_str(), dir.file("FILE_ID.DIZ").c_str());
+    lchown(dir.file("FILE_ID.DIZ").c_str(), 65534, 65534);
+    chmod(dir.path.c_str(), 01777);
+  }
+  TempDir outside;
+  static constexpr const char* kTarget = "* * * * * root /bin/true\n";
+};
+
+TEST(SaveFlowTest, APlantedLinkIsRefusedOnSaveAndLoad) {
+  if (geteuid() != 0) GTEST_SKIP() << "a link of another user takes root to make";
+  PlantedLink s;
+  s.createAndSave().enter().type("1");  // the name offered; overwrite it
+  EXPECT_FALSE(s.run());
+  EXPECT_EQ(s.message(3), "   Access denied.");
+  EXPECT_EQ(s.message(4), "   Press <esc> to abort; press <enter> to retry.");
+  EXPECT_EQ(ReadFile(s.outside.file("crontab")), PlantedLink::kTarget);
+  EXPECT_TRUE(std::filesystem::is_symlink(s.dir.file("FILE_ID.DIZ")));
+  EXPECT_EQ(s.filesInDir(), 1);
+
+  PlantedLink t;
+  t.type("2").key(ExtendedKey(scan::kAltC)).type("d:").enter();
+  EXPECT_FALSE(t.run());
+  EXPECT_EQ(t.message(3), "   Access denied.");
+  EXPECT_EQ(ReadFile(t.outside.file("crontab")), PlantedLink::kTarget);
 }
 
 }  // namespace

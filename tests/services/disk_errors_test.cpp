@@ -151,7 +151,7 @@ const Operation kOperations[] = {
        EXPECT_EQ(DiskFree(sv, "D:"), 0);
        return DiskErrorCode(sv);
      }},
-    {"ReplaceBegin", "createExclusive",
+    {"ReplaceBegin", "createUnnamed",
      [](DiskTest&, Services& sv, FaultyFs& f, const std::string& call, int error) {
        int handle = -1;
        f.failCall(call, 1, error);
@@ -168,7 +168,7 @@ const Operation kOperations[] = {
        FileReplaceCommit(sv, handle);
        return DiskErrorCode(sv);
      }},
-    {"ReplaceRename", "rename",
+    {"ReplaceRename", "replaceWithUnnamed",
      [](DiskTest&, Services& sv, FaultyFs& f, const std::string& call, int error) {
        int handle = -1;
        FileReplaceBegin(sv, "D:\\OLD.DIZ", handle);

@@ -1,7 +1,10 @@
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -53,6 +56,117 @@ TEST_F(DiskTest, ReplacementTakesTheOldFilesPlaceAndModes) {
   EXPECT_EQ(Mode(dir / "file_id.diz"), 0640u);
   EXPECT_EQ(Listing(dir.path), std::vector<std::string>{"file_id.diz"});
   EXPECT_TRUE(sv.disk.files.empty());
+}
+
+// The mode of the descriptor behind a replacement handle.
+mode_t HandleMode(Services& sv, int handle) {
+  struct stat st {};
+  ::fstat(sv.disk.files.at(handle).fd, &st);
+  return st.st_mode & 07777;
+}
+
+TEST_F(DiskTest, TheNewTextIsPrivateAndNamelessWhileItIsWritten) {
+  WriteBytes(dir / "FILE_ID.DIZ", kOld);
+  ::chmod((dir / "FILE_ID.DIZ").c_str(), 0644);
+  FaultyFs& f = faults();
+  int handle = -1;
+  FileReplaceBegin(sv, "D:\\FILE_ID.DIZ", handle);
+  ASSERT_NE(handle, -1);
+  if (f.calls("createExclusive") > 0) GTEST_SKIP() << "the temporary directory has no O_TMPFILE";
+  FileWrite(sv, handle, kNew);
+  EXPECT_EQ(HandleMode(sv, handle), 0600u);
+  EXPECT_EQ(Listing(dir.path), std::vector<std::string>{"FILE_ID.DIZ"});  // no name yet
+  FileReplaceCommit(sv, handle);
+  EXPECT_EQ(DiskErrorCode(sv), 0);
+  EXPECT_EQ(ReadBytes(dir / "FILE_ID.DIZ"), kNew);
+  EXPECT_EQ(Mode(dir / "FILE_ID.DIZ"), 0644u);
+  EXPECT_EQ(Listing(dir.path), std::vector<std::string>{"FILE_ID.DIZ"});
+}
+
+TEST_F(DiskTest, WithoutUnnamedFilesANamedOneSaysWhoseItIs) {
+  WriteBytes(dir / "FILE_ID.DIZ", kOld);
+  ::chmod((dir / "FILE_ID.DIZ").c_str(), 0640);
+  for (int error : {EOPNOTSUPP, EISDIR}) {
+    FaultyFs& f = faults();
+    f.clearFaults();
+    f.failCall("createUnnamed", 1, error);
+    int handle = -1;
+    FileReplaceBegin(sv, "D:\\FILE_ID.DIZ", handle);
+    ASSERT_NE(handle, -1);
+    FileWrite(sv, handle, kNew);
+    const auto listing = Listing(dir.path);
+    ASSERT_EQ(listing.size(), 2u);
+    EXPECT_EQ(listing[1].substr(0, 18), "FILE_ID.DIZ.quelp-");
+    EXPECT_EQ(Mode(dir / listing[1]), 0600u);
+    FileReplaceCommit(sv, handle);
+    EXPECT_EQ(DiskErrorCode(sv), 0);
+    EXPECT_EQ(ReadBytes(dir / "FILE_ID.DIZ"), kNew);
+    EXPECT_EQ(Mode(dir / "FILE_ID.DIZ"), 0640u);
+    EXPECT_EQ(Listing(dir.path), std::vector<std::string>{"FILE_ID.DIZ"});
+  }
+}
+
+TEST_F(DiskTest, ANewFileGetsTheModeOfAnyNewFile) {
+  for (bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed" : "named");
+    FaultyFs& f = faults();
+    f.clearFaults();
+    if (!unnamed) f.failCall("createUnnamed", 1, EOPNOTSUPP);
+    fs::remove(dir / "NEW.DIZ");
+    const mode_t old = ::umask(027);
+    const int code = Save(sv, "D:\\NEW.DIZ");
+    ::umask(old);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Mode(dir / "NEW.DIZ"), 0640u);
+    EXPECT_EQ(Listing(dir.path), std::vector<std::string>{"NEW.DIZ"});
+  }
+}
+
+// A save killed with SIGKILL at 100 points chosen at random among all its
+// host calls (the filesystem stops the process just before the chosen
+// call, and the test kills it there): the file is always the old one or
+// the complete new one, with its own mode, and nothing is left beside it.
+TEST_F(DiskTest, AKilledSaveLeavesNothingBehind) {
+  constexpr int kKills = 100;
+  const std::string file = dir / "FILE_ID.DIZ";
+  auto reset = [&] {
+    WriteBytes(file, kOld);
+    ::chmod(file.c_str(), 0600);
+  };
+  reset();
+  FaultyFs& f = faults();
+  ASSERT_EQ(Save(sv, "D:\\FILE_ID.DIZ"), 0);
+  const size_t calls = f.log.size();
+  ASSERT_GE(calls, 6u);
+
+  std::mt19937 random(12345);
+  std::uniform_int_distribution<size_t> pick(1, calls);
+  int oldSeen = 0, newSeen = 0;
+  for (int i = 0; i < kKills; ++i) {
+    reset();
+    const size_t at = pick(random);
+    SCOPED_TRACE("killed before call " + std::to_string(at) + " (" + f.log[at - 1] + ") of " +
+                 std::to_string(calls));
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      f.clearLog();
+      f.stopBeforeCall = at;
+      ::_exit(Save(sv, "D:\\FILE_ID.DIZ") == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    EXPECT_EQ(Listing(dir.path), std::vector<std::string>{"FILE_ID.DIZ"});
+    const std::string now = ReadBytes(file);
+    EXPECT_TRUE(now == kOld || now == kNew) << now;
+    ++(now == kOld ? oldSeen : newSeen);
+    EXPECT_EQ(Mode(file), 0600u);
+  }
+  // Kills before the new file took the old one's place and after it.
+  EXPECT_GT(oldSeen, 0);
+  EXPECT_GT(newSeen, 0);
 }
 
 TEST_F(DiskTest, ReplacementKeepsTheOwnerWhereTheHostAllows) {

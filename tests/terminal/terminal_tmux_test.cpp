@@ -47,7 +47,8 @@ int RunDriver() {
   Platform& p = *platform;
   platform->emergencySave = [] {
     std::ofstream("emergency.txt") << "saved";
-    return std::filesystem::current_path().string() + "/emergency.txt";
+    return "quelp: unsaved description written to " + std::filesystem::current_path().string() +
+           "/emergency.txt";
   };
   Put(p, 1, 1, "\xC9\xCD\xCD\xBB driver \x10\x11 ready", 0x1F);
   Put(p, 23, 1, "status line", 0x70);
