@@ -28,7 +28,6 @@ constexpr std::array<std::pair<char, int>, 8> kKeypadDigits = {{{'1', scan::kEnd
                                                                 {'8', scan::kUp},
                                                                 {'9', scan::kPgUp}}};
 
-
 // The marking key `key` stands for, or "" when it is none (Shift held).
 KeyString MarkingKey(const KeyString& key) {
   if (key.size() == 1) {

@@ -14,7 +14,6 @@ namespace {
 constexpr int kMaxLineLength = 256;
 constexpr int kKeepColours = 255;
 
-
 std::string& CurrentLine(EditorContext& ed) {
   return ed.line(ed.st->CursorLine);
 }
