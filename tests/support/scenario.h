@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/app.h"
@@ -30,6 +31,11 @@ struct Scenario {
   }
   Scenario& key(const KeyString& k, bool shift = false) {
     platform.pushKey(k, shift);
+    return *this;
+  }
+  // The keys of a text of key names (`<C-End>d:\\work<Enter>`).
+  Scenario& keys(std::string_view names) {
+    platform.pushKeys(names);
     return *this;
   }
   Scenario& escape() { return key(kEscapeKey); }
