@@ -48,7 +48,7 @@ Screen ReadDescription(AppContext& app, int handle) {
       const std::string line = TrimBlanks(FileReadLine(sv, handle, buffer));
       if (DiskFailed(sv)) {
         const int code = DiskErrorCode(sv);
-        if (code == 62) break;  // the file has ended
+        if (code == disk::kInputPastEnd) break;  // the file has ended
         FileClose(sv, handle);
         return ReportLoadError(app, code);
       }
@@ -69,7 +69,8 @@ Screen LoadDescription(AppContext& app) {
   if (!FileExists(sv, app.FilePath)) {
     FileOpen(sv, app.FilePath, handle, OpenMode::Read);
     const int code = DiskErrorCode(sv);
-    if (code == 53) return Screen::Editing;  // a new file: start from an empty text
+    if (code == disk::kFileNotFound)
+      return Screen::Editing;  // a new file: start from an empty text
     if (handle == -1 || code != 0) {
       if (handle != -1) FileClose(sv, handle);
       return ReportLoadError(app, code);
