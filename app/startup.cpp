@@ -14,14 +14,13 @@ constexpr int kBannerRow = 23;
 // Two seconds of the 18.2 Hz clock, rounded up to whole ticks.
 constexpr uint32_t kBannerTicks = 37;
 
-bool IsColourDisplayType(int type) {
-  switch (type) {
-    case 3:
-    case 5:
-    case 7:
-    case 9:
-    case 10:
-    case 12:
+bool IsColourDisplay(DisplayKind kind) {
+  switch (kind) {
+    case DisplayKind::Cga:
+    case DisplayKind::EgaColour:
+    case DisplayKind::VgaColour:
+    case DisplayKind::McgaColour:
+    case DisplayKind::EgaColourSwitched:
       return true;
     default:
       return false;
@@ -29,7 +28,7 @@ bool IsColourDisplayType(int type) {
 }
 
 void ChooseColours(AppContext& app) {
-  const bool colour = IsColourDisplayType(DisplayType(app.sv));
+  const bool colour = IsColourDisplay(DisplayType(app.sv));
   app.ColourDisplay = colour ? kTrue : kFalse;
   app.AccentColour = colour ? 4 : 7;
   app.NormalColour = 7;
