@@ -99,10 +99,10 @@ Screen DriveDirectoryEntry(AppContext& app) {
   SayCurrent(app, std::string("Enter the ") + kDizName + " drive/directory:", 2, 5);
 
   SetCursorPos(sv, 3, 10);
-  int exitcode = 0;
-  TEXTINWindow(sv, app.PathEntry, kMaxPathLength, kFieldWindow, kFalse, kFalse, exitcode,
-               app.InputAttribute);
-  if (exitcode == 1 || exitcode == 2) return Screen::MainMenu;
+  FieldExit exit = FieldExit::Accepted;
+  InputFieldWindow(sv, app.PathEntry, kMaxPathLength, kFieldWindow, kFalse, kFalse, exit,
+                   app.InputAttribute);
+  if (exit != FieldExit::Accepted) return Screen::MainMenu;
   return LoadEnteredPath(app);
 }
 

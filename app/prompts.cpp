@@ -92,11 +92,11 @@ KeyString GetChoice(AppContext& app, int row, int col, const std::string& allowe
   const int fieldColour = MakeAttr(app.HighlightColour, 0);
   std::string text;
   for (;;) {
-    int exitcode = 0;
+    FieldExit exit = FieldExit::Accepted;
     SetCursorPos(app.sv, row, col);
-    TEXTIN(app.sv, text, 1, 0, 0, exitcode, fieldColour);
-    if (exitcode == 2) return kEscapeKey;
-    if (exitcode == 1) return kUpKey;
+    InputField(app.sv, text, 1, 0, 0, exit, fieldColour);
+    if (exit == FieldExit::Escape) return kEscapeKey;
+    if (exit == FieldExit::Back) return kUpKey;
     if (text == kEnterKey) return kEnterKey;
     if (IsBlank(text)) continue;
     const KeyString answer(1, static_cast<char>(std::toupper(static_cast<unsigned char>(text[0]))));

@@ -94,11 +94,11 @@ void SaveDescription(AppContext& app, const LineArray& text, const std::string& 
     ShowStatusLine(app, "<esc> = Exit save");
     SayCurrent(app, "Save as:  ", 3, 5);
     SetCursorPos(sv, 3, 15);
-    int exitcode = 0;
-    TEXTINWindow(sv, name, kMaxPathLength, kFieldWindow, kFalse, kFalse, exitcode,
-                 app.InputAttribute);
+    FieldExit exit = FieldExit::Accepted;
+    InputFieldWindow(sv, name, kMaxPathLength, kFieldWindow, kFalse, kFalse, exit,
+                     app.InputAttribute);
     // Leaving the field backwards counts as leaving it with Escape.
-    if (exitcode == 1 || exitcode == 2) {
+    if (exit != FieldExit::Accepted) {
       result = 2;
       return;
     }
