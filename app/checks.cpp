@@ -52,9 +52,9 @@ Screen DeletePrompt(AppContext& app) {
   for (;;) {
     FileDelete(app.sv, app.FilePath);
     if (!DiskFailed(app.sv)) return Screen::MainMenu;
-    int result = 0;
+    Answer result = Answer::GoOn;
     AskAbortRetry(app, DiskErrorMessage(DiskErrorCode(app.sv)), result);
-    if (result == 2) return Screen::MainMenu;
+    if (result == Answer::Abort) return Screen::MainMenu;
   }
 }
 

@@ -28,9 +28,9 @@ void OfferDirectory(AppContext& app) {
 // Shows the error of `code` with the abort/retry prompt: Retry asks for the
 // drive and directory again, Abort goes back to the main menu.
 Screen ReportLoadError(AppContext& app, int code) {
-  int result = 0;
+  Answer result = Answer::GoOn;
   AskAbortRetry(app, DiskErrorMessage(code), result);
-  return result == 1 ? Screen::PathEntry : Screen::MainMenu;
+  return result == Answer::Retry ? Screen::PathEntry : Screen::MainMenu;
 }
 
 // Reads up to ten lines of an open file into the text and closes it.
@@ -108,10 +108,10 @@ Screen DriveDirectoryEntry(AppContext& app) {
 
 Screen LoadEnteredPath(AppContext& app) {
   app.FilePath = kDizName;
-  int result = 0;
+  Answer result = Answer::GoOn;
   ValidatePath(app, app.PathEntry, kTrue, result);
-  if (result == 2) return Screen::MainMenu;
-  if (result == 1) return Screen::PathEntry;
+  if (result == Answer::Abort) return Screen::MainMenu;
+  if (result == Answer::Retry) return Screen::PathEntry;
 
   ClearMessageRows(app, 2, 4);
   app.FilePath = app.PathEntry;

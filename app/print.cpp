@@ -100,9 +100,9 @@ bool SendLine(AppContext& app, const std::string& text) {
     PrinterWrite(app.sv, kPrinter, rest, accepted);
     if (accepted == -1) return true;
     rest.erase(0, static_cast<size_t>(accepted));
-    int result = 0;
+    Answer result = Answer::GoOn;
     AskAbortRetry(app, kNotReady, result);
-    if (result == 2) return false;
+    if (result == Answer::Abort) return false;
   }
 }
 
@@ -137,9 +137,9 @@ void PrintDescription(AppContext& app, const std::string& fileName) {
   ClearMessageRows(app, 2, 4);
   SayCurrent(app, FitPath("Printing ", fileName, ".", 5), 2, 5);
   while (!CheckPrinter(app, kPrinter)) {
-    int result = 0;
+    Answer result = Answer::GoOn;
     AskAbortRetry(app, kNotReady, result);
-    if (result == 2) {
+    if (result == Answer::Abort) {
       ClearMessageRows(app, 2, 4);
       return;
     }

@@ -81,9 +81,9 @@ int WriteDescription(AppContext& app, const LineArray& text, int last, const std
 }  // namespace
 
 void SaveDescription(AppContext& app, const LineArray& text, const std::string& filePath,
-                     int fileLoaded, int& result) {
+                     int fileLoaded, SaveResult& result) {
   Services& sv = app.sv;
-  result = 0;
+  result = SaveResult::Written;
   const std::string working = UpperCase(filePath);
   std::string name = ProposedName(sv, filePath);
   const int last = LastTextLine(text);
@@ -99,17 +99,17 @@ void SaveDescription(AppContext& app, const LineArray& text, const std::string& 
                      app.InputAttribute);
     // Leaving the field backwards counts as leaving it with Escape.
     if (exit != FieldExit::Accepted) {
-      result = 2;
+      result = SaveResult::Cancelled;
       return;
     }
     name = UpperCase(TrimBlanks(name));
 
     if (name != working) {
-      int check = 0;
+      Answer check = Answer::GoOn;
       ValidatePath(app, name, kFalse, check);
-      if (check == 1) continue;
-      if (check == 2) {
-        result = 2;
+      if (check == Answer::Retry) continue;
+      if (check == Answer::Abort) {
+        result = SaveResult::Cancelled;
         return;
       }
     }
@@ -119,7 +119,7 @@ void SaveDescription(AppContext& app, const LineArray& text, const std::string& 
       const Step step = AskOverwrite(app, name);
       if (step == Step::Reenter) continue;
       if (step == Step::Cancel) {
-        result = 2;
+        result = SaveResult::Cancelled;
         return;
       }
     }
@@ -129,10 +129,10 @@ void SaveDescription(AppContext& app, const LineArray& text, const std::string& 
       ClearMessageRows(app, 2, 4);
       return;
     }
-    int answer = 0;
+    Answer answer = Answer::GoOn;
     AskAbortRetry(app, DiskErrorMessage(code), answer);
-    if (answer == 2) {
-      result = 2;
+    if (answer == Answer::Abort) {
+      result = SaveResult::Cancelled;
       return;
     }
   }

@@ -9,9 +9,9 @@ namespace quelp {
 namespace {
 
 void Save(AppContext& app) {
-  int result = 0;
+  SaveResult result = SaveResult::Cancelled;
   SaveDescription(app, app.DescriptionLines, app.FilePath, app.FileLoaded, result);
-  if (result == 0) {
+  if (result == SaveResult::Written) {
     app.FileSaved = kTrue;
     KeepAsSaved(app);
   }

@@ -36,7 +36,7 @@ std::string DiskErrorMessage(int code) {
   return TrimBlanks(DiskErrorText(code)) + ".";
 }
 
-void ValidatePath(AppContext& app, std::string& name, int readCheck, int& result) {
+void ValidatePath(AppContext& app, std::string& name, int readCheck, Answer& result) {
   Services& sv = app.sv;
   std::string text = UpperCase(TrimBlanks(name));
   const std::string drive = text.substr(0, 2);
@@ -76,7 +76,7 @@ void ValidatePath(AppContext& app, std::string& name, int readCheck, int& result
     AskAbortRetry(app, message, result);
 }
 
-void AskAbortRetry(AppContext& app, const std::string& message, int& result) {
+void AskAbortRetry(AppContext& app, const std::string& message, Answer& result) {
   Services& sv = app.sv;
   Beep(sv);
   ShowStatusLine(app, "<esc> = Abort" + std::string(10, ' ') + "<enter> = Retry ");
@@ -94,7 +94,7 @@ void AskAbortRetry(AppContext& app, const std::string& message, int& result) {
   } while (key != kEscapeKey && key != kEnterKey);
 
   ClearMessageRows(app, 3, 4);
-  result = key == kEscapeKey ? 2 : 1;
+  result = key == kEscapeKey ? Answer::Abort : Answer::Retry;
 }
 
 }  // namespace quelp
