@@ -25,8 +25,8 @@ Screen MainMenu(AppContext& app) {
   NewDescription(app);
   UpdateCrashSnapshot(app);  // a text left here is given up
   PlaceEditorCursor(app);
-  app.EditorAction = 1;
-  EditText(app.ed, app.DescriptionLines, app.EditorKey, app.EditorAction, app.editorState);
+  app.editorAction = EditorAction::SetUp;
+  EditText(app.ed, app.DescriptionLines, app.EditorKey, app.editorAction, app.editorState);
   ShowStatusLine(app, "<esc> = Exit program ");
   Say(app,
       "1  Create file" + std::string(10, ' ') + "2  Load file" + std::string(10, ' ') +
@@ -50,9 +50,9 @@ Screen EditingStep(AppContext& app) {
   app.FileSaved = kFalse;
   ShowStatusLine(app, "<esc> = Exit text editor" + std::string(10, ' ') + "<F1> = Help ");
   PlaceEditorCursor(app);
-  app.EditorAction = 1;
+  app.editorAction = EditorAction::SetUp;
   do {
-    EditText(app.ed, app.DescriptionLines, app.EditorKey, app.EditorAction, app.editorState);
+    EditText(app.ed, app.DescriptionLines, app.EditorKey, app.editorAction, app.editorState);
     UpdateCrashSnapshot(app);
     // A call with no key only repaints: sleep until there is one.
     if (app.EditorKey.empty()) WaitForKey(app.sv);

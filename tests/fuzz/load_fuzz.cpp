@@ -75,8 +75,8 @@ void Run(const std::string& input) {
 
   SetCursorPos(w.sv, 6, 16);
   w.app.EditorKey.clear();
-  w.app.EditorAction = 1;
-  EditText(w.app.ed, w.app.DescriptionLines, w.app.EditorKey, w.app.EditorAction,
+  w.app.editorAction = EditorAction::SetUp;
+  EditText(w.app.ed, w.app.DescriptionLines, w.app.EditorKey, w.app.editorAction,
            w.app.editorState);
 
   w.platform.pushKey(kEnterKey);  // save under the name offered
