@@ -8,7 +8,7 @@
 set -euo pipefail
 
 RUN=(cmake ninja-build g++ pkg-config
-  libncurses-dev  # the terminal
+  libncurses-dev  # terminfo (libtinfo), through which the terminal is drawn
   libcups2-dev    # the print queue's header (the library itself is loaded on first print)
   libzip-dev      # FILE_ID.DIZ inside ZIP archives
   man-db)         # man ./quelp.1
