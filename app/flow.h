@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/app_context.h"
+#include "app/screen_layout.h"
 
 namespace quelp {
 
@@ -23,6 +24,10 @@ enum class Screen { MainMenu, PathEntry, PathEntered, Editing, Checks, SavePrint
 void StartUp(AppContext& app);
 // Blanks the whole page in the current colours and homes the cursor.
 void ClearScreen(AppContext& app);
+
+// Texts that more than one screen shows.
+inline constexpr const char* kChoiceLabel = "Choice:  ";  // before the answer of a choice
+inline constexpr const char* kWorkingOn = "Working on ";  // before the file in hand
 
 // Prompt primitives (prompts.cpp)
 void ShowStatusLine(AppContext& app, const std::string& text);

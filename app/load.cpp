@@ -12,8 +12,6 @@ namespace quelp {
 
 namespace {
 
-constexpr const char* kDizName = "FILE_ID.DIZ";
-constexpr int kFieldWindow = 30;
 constexpr int kReadBufferLength = 50;
 
 // The field offers the directory of the last file worked on:
@@ -94,13 +92,14 @@ Screen DriveDirectoryEntry(AppContext& app) {
   Services& sv = app.sv;
   app.FilePath = kDizName;
   OfferDirectory(app);
-  ClearMessageRows(app, 2, 4);
+  ClearMessageRows(app, kSubjectRow, kAnswerRow);
   ShowStatusLine(app, "<esc> = Exit path function ");
-  SayCurrent(app, std::string("Enter the ") + kDizName + " drive/directory:", 2, 5);
+  SayCurrent(app, std::string("Enter the ") + kDizName + " drive/directory:", kSubjectRow,
+             kMessageCol);
 
-  SetCursorPos(sv, 3, 10);
+  SetCursorPos(sv, kMessageRow, 10);
   FieldExit exit = FieldExit::Accepted;
-  InputFieldWindow(sv, app.PathEntry, kMaxPathLength, kFieldWindow, kFalse, kFalse, exit,
+  InputFieldWindow(sv, app.PathEntry, kMaxPathLength, kPathFieldWidth, kFalse, kFalse, exit,
                    app.InputAttribute);
   if (exit != FieldExit::Accepted) return Screen::MainMenu;
   return LoadEnteredPath(app);
@@ -113,9 +112,9 @@ Screen LoadEnteredPath(AppContext& app) {
   if (result == Answer::Abort) return Screen::MainMenu;
   if (result == Answer::Retry) return Screen::PathEntry;
 
-  ClearMessageRows(app, 2, 4);
+  ClearMessageRows(app, kSubjectRow, kAnswerRow);
   app.FilePath = app.PathEntry;
-  SayCurrent(app, FitPath("Working on ", app.FilePath, ".", 5), 2, 5);
+  SayCurrent(app, FitPath(kWorkingOn, app.FilePath, ".", kMessageCol), kSubjectRow, kMessageCol);
   app.FileLoaded = kFalse;
   return LoadDescription(app);
 }

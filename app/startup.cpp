@@ -10,7 +10,7 @@ namespace quelp {
 
 namespace {
 
-constexpr int kBannerRow = 23;
+constexpr int kBannerRow = kStatusRow;
 // Two seconds of the 18.2 Hz clock, rounded up to whole ticks.
 constexpr uint32_t kBannerTicks = 37;
 
@@ -71,7 +71,8 @@ void DrawMainScreen(AppContext& app) {
   DrawBox(app.sv, 1, 55, 5, 80, 1, MakeAttr(app.TitleColour, 0));
   DrawBox(app.sv, 18, 1, 22, 80, 1, MakeAttr(app.MenuColour, 0));
   DrawBox(app.sv, 1, 1, 5, 52, 1, MakeAttr(app.AccentColour, 0));
-  for (int row = 19; row <= 21; ++row) SayCurrent(app, std::string(78, ' '), row, 2);
+  for (int row = kMenuFirstRow; row <= kMenuLastRow; ++row)
+    SayCurrent(app, std::string(78, ' '), row, 2);
   DrawLineNumberStrip(app);
 }
 

@@ -11,7 +11,6 @@ namespace quelp {
 
 namespace {
 
-constexpr const char* kDizName = "FILE_ID.DIZ";
 constexpr int32_t kMinimumFreeBytes = 2048;
 
 // The directory a full file name lies in: D:\WORK for D:\WORK\FILE_ID.DIZ,
@@ -64,7 +63,7 @@ void ValidatePath(AppContext& app, std::string& name, int readCheck, Answer& res
              (InsideArchive(sv, text) || !FileExists(sv, text))) {
     // An existing file is replaced whatever the free space, but an archive
     // is always written anew.
-    ClearMessageRows(app, 3, 4);
+    ClearMessageRows(app, kMessageRow, kAnswerRow);
     message = "Inadequate space on " + drive + " drive.";
   }
   if (message.empty() && (text.size() < 3 || text[2] != '\\' || !PathValid(text)))
@@ -80,11 +79,11 @@ void AskAbortRetry(AppContext& app, const std::string& message, Answer& result) 
   Services& sv = app.sv;
   Beep(sv);
   ShowStatusLine(app, "<esc> = Abort" + std::string(10, ' ') + "<enter> = Retry ");
-  ClearMessageRows(app, 3, 4);
-  SayCurrent(app, message, 3, 5);
-  SayCurrent(app, "Press <esc> to abort; press <enter> to retry.", 4, 5);
-  Say(app, "<esc>", 4, 11, app.HighlightColour);
-  Say(app, "<enter>", 4, 33, app.HighlightColour);
+  ClearMessageRows(app, kMessageRow, kAnswerRow);
+  SayCurrent(app, message, kMessageRow, kMessageCol);
+  SayCurrent(app, "Press <esc> to abort; press <enter> to retry.", kAnswerRow, kMessageCol);
+  Say(app, "<esc>", kAnswerRow, 11, app.HighlightColour);
+  Say(app, "<enter>", kAnswerRow, 33, app.HighlightColour);
   SetColours(app, app.NormalColour, 0);
 
   KeyString key;
@@ -93,7 +92,7 @@ void AskAbortRetry(AppContext& app, const std::string& message, Answer& result) 
     key = ReadKey(sv);
   } while (key != kEscapeKey && key != kEnterKey);
 
-  ClearMessageRows(app, 3, 4);
+  ClearMessageRows(app, kMessageRow, kAnswerRow);
   result = key == kEscapeKey ? Answer::Abort : Answer::Retry;
 }
 
