@@ -133,9 +133,14 @@ void EditText(EditorContext& ed, LineArray& lines, KeyString& key, int16_t& acti
       state.InsertMode = static_cast<int16_t>(ed.insertState);
       return;
     }
-    key = ReadKey(ed.sv);
-    if (action == 0)
+    // A polling caller is handed the next key only when one is waiting
+    // already; it does its own work and then sleeps until one comes.
+    if (action != 0) {
+      key = ed.sv.platform.peekKey() ? ReadKey(ed.sv) : KeyString();
+    } else {
+      key = ReadKey(ed.sv);
       while (key.empty()) key = ReadKey(ed.sv);
+    }
     BlockStep(ed, key);
     if (action != 0 && ed.LiteralNext && key == kEscapeKey) {
       // A polling caller stops at the Escape it is handed, so an Escape
