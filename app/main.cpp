@@ -102,9 +102,10 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  auto platform = quelp::MakeTerminalPlatform();
+  std::string why;
+  auto platform = quelp::MakeTerminalPlatform(why);
   if (!platform) {
-    std::fputs("quelp: cannot use this terminal\n", stderr);
+    std::fprintf(stderr, "quelp: cannot use this terminal: %s\n", why.c_str());
     return 1;
   }
   return quelp::RunQuelp(

@@ -95,7 +95,7 @@ class TerminalPlatform : public Platform {
  public:
   TerminalPlatform();
   ~TerminalPlatform() override;
-  bool start();
+  bool start(std::string& why);
 
   bool colourDisplay() override { return mode_ != ColourMode::kMonochrome; }
   const KeyEvent* peekKey() override;
@@ -160,10 +160,22 @@ TerminalPlatform::TerminalPlatform()
       fs_(MakePosixFs()),
       drives_(MakeHostDriveTable()) {}
 
-bool TerminalPlatform::start() {
-  if (tcgetattr(fd_, &saved_) != 0) return false;
+bool TerminalPlatform::start(std::string& why) {
+  if (tcgetattr(fd_, &saved_) != 0) {
+    why = "cannot read the terminal's settings";
+    return false;
+  }
+  const char* name = std::getenv("TERM");
+  std::string term = name && *name ? name : "(unset)";
+  if (!term::LoadTerminalCaps(nullptr, out_, caps_)) {
+    why = "no terminfo entry for TERM=" + term;
+    return false;
+  }
   // A terminal that cannot place the cursor cannot show a page (TERM=dumb).
-  if (!term::LoadTerminalCaps(nullptr, out_, caps_) || caps_.cup.empty()) return false;
+  if (caps_.cup.empty()) {
+    why = "TERM=" + term + " cannot place the cursor";
+    return false;
+  }
   mode_ = ModeFor(caps_);
   renderer_.emplace(caps_, mode_, [this](std::string_view bytes) { WriteAll(out_, bytes); });
   for (auto& [bytes, key] : term::TerminfoKeySequences()) decoder_.define(bytes, key);
@@ -449,10 +461,16 @@ void TerminalPlatform::present() {
 
 }  // namespace
 
-std::unique_ptr<Platform> MakeTerminalPlatform() {
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
+std::unique_ptr<Platform> MakeTerminalPlatform(std::string& why) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    why = "standard input and output must be a terminal";
+    return nullptr;
+  }
   auto platform = std::make_unique<TerminalPlatform>();
-  if (!platform->start()) return nullptr;
+  if (!platform->start(why)) {
+    if (why.empty()) why = "cannot take over the terminal";
+    return nullptr;
+  }
   return platform;
 }
 

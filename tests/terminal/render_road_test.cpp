@@ -165,7 +165,8 @@ std::vector<Shown> Road(uint32_t seed, int steps) {
 // Shows the road's pages one per key ("Q" ends), writing the number of the
 // page shown to the file "progress" once it has been presented.
 int RunPlayer() {
-  auto platform = MakeTerminalPlatform();
+  std::string why;
+  auto platform = MakeTerminalPlatform(why);
   if (!platform) return 3;
   Platform& p = *platform;
   const std::vector<Shown> road = Road(kSeed, kSteps);

@@ -42,8 +42,12 @@ std::string Describe(const KeyEvent& ev) {
 // Shows a frame, the keys it reads (row 5: the last, row 6: how many) and
 // the cursor in its two shapes; "Q" ends it, "B" makes the cursor a block.
 int RunDriver() {
-  auto platform = MakeTerminalPlatform();
-  if (!platform) return 3;
+  std::string why;
+  auto platform = MakeTerminalPlatform(why);
+  if (!platform) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return 3;
+  }
   Platform& p = *platform;
   platform->emergencySave = [] {
     std::ofstream("emergency.txt") << "saved";
@@ -223,6 +227,7 @@ TEST(TerminalInTmux, TerminalWithoutCursorAddressingIsRefused) {
   ASSERT_TRUE(t.started());
   ASSERT_TRUE(t.waitForExit());
   EXPECT_EQ(t.exitStatus(), 3);
+  EXPECT_EQ(t.standardError(), "TERM=dumb cannot place the cursor\n");
   EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
 }
 
