@@ -43,17 +43,15 @@ bool Load(Loaded& l) {
   return Find(h, c.close, "zip_close") && Find(h, c.remove, "zip_delete") &&
          Find(h, c.discard, "zip_discard") && Find(h, c.errorCodeZip, "zip_error_code_zip") &&
          Find(h, c.errorFini, "zip_error_fini") && Find(h, c.errorInit, "zip_error_init") &&
-         Find(h, c.errorSet, "zip_error_set") &&
-         Find(h, c.errorStrerror, "zip_error_strerror") &&
+         Find(h, c.errorSet, "zip_error_set") && Find(h, c.errorStrerror, "zip_error_strerror") &&
          Find(h, c.errorToData, "zip_error_to_data") && Find(h, c.fclose, "zip_fclose") &&
          Find(h, c.fileAdd, "zip_file_add") &&
          Find(h, c.fileExtraFieldDeleteById, "zip_file_extra_field_delete_by_id") &&
          Find(h, c.fileGetError, "zip_file_get_error") &&
          Find(h, c.fileReplace, "zip_file_replace") &&
          Find(h, c.fileSetMtime, "zip_file_set_mtime") &&
-         Find(h, c.fileStrerror, "zip_file_strerror") &&
-         Find(h, c.fopenIndex, "zip_fopen_index") && Find(h, c.fread, "zip_fread") &&
-         Find(h, c.getArchiveComment, "zip_get_archive_comment") &&
+         Find(h, c.fileStrerror, "zip_file_strerror") && Find(h, c.fopenIndex, "zip_fopen_index") &&
+         Find(h, c.fread, "zip_fread") && Find(h, c.getArchiveComment, "zip_get_archive_comment") &&
          Find(h, c.getError, "zip_get_error") && Find(h, c.getName, "zip_get_name") &&
          Find(h, c.getNumEntries, "zip_get_num_entries") &&
          Find(h, c.openFromSource, "zip_open_from_source") &&

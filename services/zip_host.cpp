@@ -19,7 +19,9 @@ namespace {
 using namespace disk;
 
 // Reached only once the library is loaded (each entry point checks first).
-const ZipCalls& Z() { return *Zip(); }
+const ZipCalls& Z() {
+  return *Zip();
+}
 
 struct HostZip {
   HostZip(HostFs& f, const std::string& p) : fs(f), path(p) { Z().errorInit(&error); }

@@ -1,7 +1,6 @@
 // The FILE_ID.DIZ member of a ZIP archive, through libzip on buffers.
 #include "services/zip_member.h"
 
-
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -14,7 +13,9 @@ namespace {
 
 // Every path here is reached only once the library is loaded: each entry
 // point without a source checks first, and a source exists only through it.
-const ZipCalls& Z() { return *Zip(); }
+const ZipCalls& Z() {
+  return *Zip();
+}
 
 constexpr const char* kDizName = "FILE_ID.DIZ";
 // Timestamps other archivers add beside the DOS time; a member rewritten
@@ -292,7 +293,7 @@ ZipMember ReadDizMember(const std::string& archive) {
     return member;
   }
   zip_source_t* source = Z().sourceBufferCreate(archive.empty() ? nullptr : archive.data(),
-                                                  archive.size(), 0, nullptr);
+                                                archive.size(), 0, nullptr);
   return ReadDizMember(source);
 }
 

@@ -11,8 +11,8 @@
 
 #include "app/diz_check.h"
 #include "services/disk_fixture.h"
-#include "services/zip_fixture.h"
 #include "services/zip_calls.h"
+#include "services/zip_fixture.h"
 
 namespace quelp {
 namespace {
