@@ -99,8 +99,8 @@ Screen DriveDirectoryEntry(AppContext& app) {
 
   SetCursorPos(sv, kMessageRow, 10);
   FieldExit exit = FieldExit::Accepted;
-  InputFieldWindow(sv, app.PathEntry, kMaxPathLength, kPathFieldWidth, kFalse, kFalse, exit,
-                   app.InputAttribute);
+  TEXTINWindow(sv, app.PathEntry, kMaxPathLength, kPathFieldWidth, kFalse, kFalse, exit,
+               app.InputAttribute);
   if (exit != FieldExit::Accepted) return Screen::MainMenu;
   return LoadEnteredPath(app);
 }

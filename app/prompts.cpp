@@ -90,7 +90,7 @@ KeyString GetChoice(AppContext& app, int row, int col, const std::string& allowe
   for (;;) {
     FieldExit exit = FieldExit::Accepted;
     SetCursorPos(app.sv, row, col);
-    InputField(app.sv, text, 1, 0, 0, exit, fieldColour);
+    TEXTIN(app.sv, text, 1, 0, 0, exit, fieldColour);
     if (exit == FieldExit::Escape) return kEscapeKey;
     if (exit == FieldExit::Back) return kUpKey;
     if (text == kEnterKey) return kEnterKey;

@@ -93,8 +93,8 @@ void SaveDescription(AppContext& app, const LineArray& text, const std::string& 
     SayCurrent(app, "Save as:  ", kMessageRow, kMessageCol);
     SetCursorPos(sv, kMessageRow, 15);
     FieldExit exit = FieldExit::Accepted;
-    InputFieldWindow(sv, name, kMaxPathLength, kPathFieldWidth, kFalse, kFalse, exit,
-                     app.InputAttribute);
+    TEXTINWindow(sv, name, kMaxPathLength, kPathFieldWidth, kFalse, kFalse, exit,
+                 app.InputAttribute);
     // Leaving the field backwards counts as leaving it with Escape.
     if (exit != FieldExit::Accepted) {
       result = SaveResult::Cancelled;

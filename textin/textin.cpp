@@ -358,13 +358,13 @@ void HandleKey(Field& f, const KeyString& key) {
 
 }  // namespace
 
-void InputField(Services& sv, std::string& text, int maxlen, int numeric, int upper,
-                FieldExit& exit, int colour) {
-  InputFieldWindow(sv, text, maxlen, maxlen, numeric, upper, exit, colour);
+void TEXTIN(Services& sv, std::string& text, int maxlen, int numeric, int upper, FieldExit& exit,
+            int colour) {
+  TEXTINWindow(sv, text, maxlen, maxlen, numeric, upper, exit, colour);
 }
 
-void InputFieldWindow(Services& sv, std::string& text, int maxlen, int window, int numeric,
-                      int upper, FieldExit& exit, int colour) {
+void TEXTINWindow(Services& sv, std::string& text, int maxlen, int window, int numeric, int upper,
+                  FieldExit& exit, int colour) {
   if (window > maxlen || window < 1) window = maxlen;
   Field f(sv, text, maxlen, window, numeric, upper, exit, colour);
   if (!Open(f, text)) return;

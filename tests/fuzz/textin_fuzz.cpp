@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetCursorPos(sv, kRow, kCol);
     auto exit = static_cast<FieldExit>(-7);
     try {
-      InputFieldWindow(sv, text, capacity, width, numeric, upper, exit, kColour);
+      TEXTINWindow(sv, text, capacity, width, numeric, upper, exit, kColour);
     } catch (const ScriptEnd&) {
       Fail("the field did not end on Escape");
     }

@@ -53,7 +53,7 @@ struct FieldRun {
   bool run(std::string initial, int maxlen, int numeric = 0, int upper = 0, int colour = 0x1E) {
     text = std::move(initial);
     try {
-      InputField(sv, text, maxlen, numeric, upper, exit, colour);
+      TEXTIN(sv, text, maxlen, numeric, upper, exit, colour);
     } catch (const ScriptEnd&) {
       return false;
     }
@@ -410,11 +410,11 @@ TEST(LineInput, ExitCodeWrittenOnEveryCall) {
   ASSERT_TRUE(run.run("a", 5));
   EXPECT_EQ(run.exit, FieldExit::Escape);
   std::string text = "b";
-  InputField(run.sv, text, 5, 0, 0, run.exit, 0x1E);
+  TEXTIN(run.sv, text, 5, 0, 0, run.exit, 0x1E);
   EXPECT_EQ(run.exit, FieldExit::Accepted);
   text = "too long";
   run.exit = FieldExit::Escape;
-  InputField(run.sv, text, 3, 0, 0, run.exit, 0x1E);
+  TEXTIN(run.sv, text, 3, 0, 0, run.exit, 0x1E);
   EXPECT_EQ(run.exit, FieldExit::Accepted);
 }
 

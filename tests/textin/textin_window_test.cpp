@@ -69,7 +69,7 @@ struct WindowRun {
   bool run(std::string initial, int capacity = kCapacity, int window = kWindow) {
     text = std::move(initial);
     try {
-      InputFieldWindow(sv, text, capacity, window, 0, 0, exit, 0x1E);
+      TEXTINWindow(sv, text, capacity, window, 0, 0, exit, 0x1E);
     } catch (const ScriptEnd&) {
       return false;
     }
