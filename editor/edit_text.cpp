@@ -136,9 +136,14 @@ void EditText(EditorContext& ed, LineArray& lines, KeyString& key, EditorAction&
       state.InsertMode = static_cast<int16_t>(ed.insertState);
       return;
     }
-    key = ReadKey(ed.sv);
-    if (action == EditorAction::Modal)
+    // A polling caller is handed the next key only when one is waiting
+    // already; it does its own work and then sleeps until one comes.
+    if (action != EditorAction::Modal) {
+      key = ed.sv.platform.peekKey() ? ReadKey(ed.sv) : KeyString();
+    } else {
+      key = ReadKey(ed.sv);
       while (key.empty()) key = ReadKey(ed.sv);
+    }
     BlockStep(ed, key);
     if (action != EditorAction::Modal && ed.LiteralNext && key == kEscapeKey) {
       // A polling caller stops at the Escape it is handed, so an Escape

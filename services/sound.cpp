@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <vector>
 
 namespace quelp {
@@ -41,10 +40,34 @@ int ReadDots(const std::string& s, size_t& i, int ms) {
   return total;
 }
 
+// 2 to the power k/12 for the twelve semitones above a note, as the
+// nearest doubles (so no maths library is needed for the tone).
+constexpr double kSemitoneRatio[12] = {
+    1.0,
+    1.0594630943592953,
+    1.122462048309373,
+    1.189207115002721,
+    1.2599210498948732,
+    1.3348398541700344,
+    1.4142135623730951,
+    1.4983070768766815,
+    1.5874010519681994,
+    1.681792830507429,
+    1.7817974362806785,
+    1.8877486253633868,
+};
+
 int Frequency(int octave, int semitone) {
-  // O3 C is middle C (261.63 Hz): A of octave 3 is 440 Hz.
-  const double semis = (octave - 3) * 12 + semitone - 9;
-  return static_cast<int>(std::lround(440.0 * std::pow(2.0, semis / 12.0)));
+  // O3 C is middle C (261.63 Hz): A of octave 3 is 440 Hz. Equal
+  // temperament: the semitone's ratio within the octave, then whole octaves
+  // (exact in floating point), rounded to the nearest hertz.
+  const int semis = (octave - 3) * 12 + semitone - 9;
+  const int within = ((semis % 12) + 12) % 12;
+  const int octaves = (semis - within) / 12;
+  double hz = 440.0 * kSemitoneRatio[within];
+  hz = octaves >= 0 ? hz * static_cast<double>(1 << octaves)
+                    : hz / static_cast<double>(1 << -octaves);
+  return static_cast<int>(hz + 0.5);
 }
 
 }  // namespace
