@@ -6,6 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+
+#include "services/zip_member.h"
 
 namespace quelp {
 
@@ -15,10 +18,16 @@ constexpr const char* kDescriptionFileName = "FILE_ID.DIZ";
 
 // Every option of the command line: short forms in kShortOptions, long
 // ones here; `val` is what getopt_long returns for each.
-constexpr const char* kShortOptions = "hV";
+constexpr const char* kShortOptions = "hVr";
+// The long options without a short form.
+enum : int { kCheck = 256, kFix, kDryRun };
 const option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
+    {"check", no_argument, nullptr, kCheck},
+    {"fix", no_argument, nullptr, kFix},
+    {"recursive", no_argument, nullptr, 'r'},
+    {"dry-run", no_argument, nullptr, kDryRun},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -55,6 +64,15 @@ std::string DirName(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// A ZIP archive by its name (*.zip in any case) or by its first bytes.
+bool IsZipArchive(const std::string& path) {
+  if (HasZipSuffix(BaseName(path))) return true;
+  std::ifstream in(path, std::ios::binary);
+  std::string head(4, '\0');
+  in.read(head.data(), 4);
+  return in.gcount() == 4 && LooksLikeZip(head);
+}
+
 std::string ErrorFor(const std::string& path, int error) {
   return path + ": " + std::strerror(error);
 }
@@ -87,6 +105,18 @@ CommandLine ParseCommandLine(int argc, char* const* argv) {
       case 'V':
         cl.version = true;
         break;
+      case kCheck:
+        cl.check = true;
+        break;
+      case kFix:
+        cl.fix = true;
+        break;
+      case 'r':
+        cl.recursive = true;
+        break;
+      case kDryRun:
+        cl.dryRun = true;
+        break;
       default:
         cl.error = SeeHelp(RefusedOption(optopt, optind > 0 ? argv[optind - 1] : nullptr));
         return cl;
@@ -111,8 +141,14 @@ std::string ResolveStartPath(const std::vector<std::string>& operands, StartPath
       start.directory = path;
       return "";
     }
+    if (S_ISREG(st.st_mode) && IsZipArchive(path)) {
+      start.directory = DirName(path);
+      start.archive = BaseName(path);
+      start.loadDescription = true;
+      return "";
+    }
     if (!IsDescriptionFileName(BaseName(path)))
-      return path + ": neither a directory nor a file named " + kDescriptionFileName;
+      return path + ": neither a directory, a ZIP archive nor a file named " + kDescriptionFileName;
     start.directory = DirName(path);
     start.loadDescription = true;
     return "";

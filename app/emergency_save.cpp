@@ -6,6 +6,7 @@
 // to write.
 #include <dirent.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <strings.h>
@@ -131,11 +132,21 @@ std::vector<std::string> EmergencyDirectories(AppContext& app, std::string& name
     dirs.push_back(dir);
   };
   std::string dir, located;
-  if (HostLocation(app, dir, located)) add(dir);
+  name = CopyName(app.FilePath);
+  if (HostLocation(app, dir, located) && !dir.empty()) {
+    // The description of an archive is saved beside the archive, named
+    // after both: UPLOAD.ZIP.FILE_ID.DIZ.save.
+    struct stat st {};
+    if (stat(dir.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      const size_t slash = dir.rfind('/');
+      name = dir.substr(slash + 1) + "." + name;
+      dir = slash == 0 ? "/" : dir.substr(0, slash);
+    }
+    add(dir);
+  }
   add(StartDirectory(app));
   add(HomeDirectory());
   add(TemporaryDirectory());
-  name = CopyName(app.FilePath);
   return dirs;
 }
 

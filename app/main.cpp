@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/check_mode.h"
 #include "app/command_line.h"
 #include "platform/drives.h"
 #include "platform/terminal/terminal_platform.h"
@@ -16,6 +17,8 @@ constexpr const char* kVersion = "quelp 1.0.0";
 
 constexpr const char* kUsage =
     "Usage: quelp [PATH]\n"
+    "       quelp --check [-r] PATH...\n"
+    "       quelp --fix [-r] [--dry-run] PATH...\n"
     "       quelp -h | --help | -V | --version\n"
     "\n"
     "Quelp is a full-screen editor for FILE_ID.DIZ files: the description of\n"
@@ -26,8 +29,11 @@ constexpr const char* kUsage =
     "PATH is a directory to start in, or a FILE_ID.DIZ file (in any case) to\n"
     "edit at once: its directory is the start directory, and after the banner\n"
     "the file is loaded as Load does; one that does not exist yet starts a new\n"
-    "description to be saved there. Without PATH quelp starts in the current\n"
-    "directory, at the main menu.\n"
+    "description to be saved there. PATH may be a ZIP archive: it stands for\n"
+    "a directory, and its FILE_ID.DIZ (the top-level member of that name, in\n"
+    "any case) is loaded; saving rewrites the archive, keeping every other\n"
+    "member as it was. Without PATH quelp starts in the current directory, at\n"
+    "the main menu. Example: quelp ~/upload/GAME.ZIP\n"
     "\n"
     "Main menu: 1 create a description, 2 load one, 3 or Escape to leave.\n"
     "Editor: the cursor keys, Home, End, PgUp and PgDn move; Ins switches\n"
@@ -42,11 +48,25 @@ constexpr const char* kUsage =
     "quelp was started in, written the DOS way (/home/ann/upload is\n"
     "C:\\HOME\\ANN\\UPLOAD).\n"
     "\n"
-    "  -h, --help     show this text and exit\n"
-    "  -V, --version  show the version and exit\n"
+    "Checking a collection: --check reads each description (a file, a\n"
+    "directory holding a FILE_ID.DIZ, a ZIP archive) and prints one line per\n"
+    "problem as PATH:LINE: message; --fix rewrites each one that does not\n"
+    "conform (CR LF line ends, no end-of-file mark, no trailing blanks or\n"
+    "blank lines, long lines broken at blanks) and leaves, with the reason,\n"
+    "one that would then be empty, longer than ten lines or without its\n"
+    "separator. Example: quelp --check -r ~/files\n"
+    "\n"
+    "  --check          check descriptions, write nothing\n"
+    "  --fix            make descriptions conform, one line per fix\n"
+    "  -r, --recursive  walk directories: every *.diz and *.zip below them\n"
+    "  --dry-run        with --fix: print the same lines, write nothing\n"
+    "  -h, --help       show this text and exit\n"
+    "  -V, --version    show the version and exit\n"
     "\n"
     "Exit status: 0 when left from the main menu, 1 when the terminal cannot\n"
-    "be used, 2 for a command line it does not take.\n";
+    "be used, 2 for a command line it does not take. With --check and --fix:\n"
+    "0 when every description conforms (afterwards), 1 when one does not, 2\n"
+    "when one could not be read or written.\n";
 
 int Refuse(const std::string& error) {
   std::fprintf(stderr, "quelp: %s\n", error.c_str());
@@ -66,6 +86,7 @@ int main(int argc, char** argv) {
     std::printf("%s\n", kVersion);
     return 0;
   }
+  if (quelp::IsCheckCommand(cl)) return quelp::CheckCommand(cl);
   quelp::StartPath start;
   if (const std::string error = quelp::ResolveStartPath(cl.operands, start); !error.empty())
     return Refuse(error);
@@ -81,11 +102,14 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  auto platform = quelp::MakeTerminalPlatform();
+  std::string why;
+  auto platform = quelp::MakeTerminalPlatform(why);
   if (!platform) {
-    std::fputs("quelp: cannot use this terminal\n", stderr);
+    std::fprintf(stderr, "quelp: cannot use this terminal: %s\n", why.c_str());
     return 1;
   }
-  return quelp::RunQuelp(*platform, start.loadDescription ? quelp::FirstScreen::LoadStartFile
-                                                          : quelp::FirstScreen::MainMenu);
+  return quelp::RunQuelp(
+      *platform,
+      start.loadDescription ? quelp::FirstScreen::LoadStartFile : quelp::FirstScreen::MainMenu,
+      start.archive);
 }

@@ -19,13 +19,20 @@ struct EmergencySaveRelease {
 }  // namespace
 
 // The emergency save is offered from start-up until the user leaves.
-int RunProgram(AppContext& app, FirstScreen first) {
+int RunProgram(AppContext& app, FirstScreen first, const std::string& startArchive) {
   app.sv.platform.emergencySave = [&app]() {
     std::string notice;
     EmergencySave(app, &notice);
     return notice;
   };
   StartUp(app);
+  // An archive stands where a directory can: the entry takes it as the
+  // directory of its FILE_ID.DIZ.
+  if (!startArchive.empty()) {
+    std::string entry = app.StartDirectory;
+    if (entry.empty() || entry.back() != '\\') entry += '\\';
+    app.PathEntry = entry + UpperCase(startArchive);
+  }
   Screen screen = first == FirstScreen::LoadStartFile ? Screen::PathEntered : Screen::MainMenu;
   while (screen != Screen::Exit) screen = NextScreen(app, screen);
   app.sv.platform.emergencySave = nullptr;
@@ -35,11 +42,11 @@ int RunProgram(AppContext& app, FirstScreen first) {
   return 0;
 }
 
-int RunQuelp(Platform& platform, FirstScreen first) {
+int RunQuelp(Platform& platform, FirstScreen first, const std::string& startArchive) {
   Services sv(platform);
   AppContext app(sv);
   EmergencySaveRelease release{platform};
-  return RunProgram(app, first);
+  return RunProgram(app, first, startArchive);
 }
 
 }  // namespace quelp

@@ -60,7 +60,10 @@ void ValidatePath(AppContext& app, std::string& name, int readCheck, int& result
   } else if (failed(DirectoryWritable(sv, dir))) {
     message = "Unable to write to " + drive + " drive.";
   } else if (const int32_t free = DirectoryFree(sv, dir);
-             free < kMinimumFreeBytes && !elsewhere() && !FileExists(sv, text)) {
+             free < kMinimumFreeBytes && !elsewhere() &&
+             (InsideArchive(sv, text) || !FileExists(sv, text))) {
+    // An existing file is replaced whatever the free space, but an archive
+    // is always written anew.
     ClearMessageRows(app, 3, 4);
     message = "Inadequate space on " + drive + " drive.";
   }

@@ -1,7 +1,8 @@
 // The floor for the terminal benchmark's keys: for each key the whole
 // program handles on the headless platform, the fewest bytes a renderer could send for the cells
 // it changed (see screen_floor.h). Reported as counters per key, for the
-// typing and for the cursor moves; bench/terminal_bench.py reads them.
+// typing and for the cursor moves, beside what the terminal platform's
+// renderer sends for the same pages; bench/terminal_bench.py reads them.
 #include <benchmark/benchmark.h>
 
 #include <deque>
@@ -12,6 +13,8 @@
 #include "app/app_context.h"
 #include "bench/editor_driver.h"
 #include "bench/screen_floor.h"
+#include "platform/terminal/renderer.h"
+#include "platform/terminal/terminal_caps.h"
 
 namespace quelp::bench {
 namespace {
@@ -20,6 +23,9 @@ struct FloorResult {
   double typingBytes = 0, movingBytes = 0;
   int typingKeys = 0, movingKeys = 0;
   int changedCells = 0;
+  // What the terminal platform's renderer sends for the same pages
+  // (xterm-256color, 16 colours, 80x24).
+  double rendererTypingBytes = 0, rendererMovingBytes = 0;
 };
 
 // The headless platform as a slow typist meets it: the next key arrives
@@ -89,17 +95,30 @@ FloorResult MeasureFloor() {
   if (platform.shown.size() != keys.size() + 2) return result;
   TerminalModel term;
   FloorBytes(Page{}, platform.shown[1].page, platform.shown[1].cursor, term);
+  term::TerminalCaps caps;
+  size_t sent = 0;
+  std::optional<term::Renderer> renderer;
+  if (term::LoadTerminalCaps("xterm-256color", 1, caps)) {
+    renderer.emplace(caps, term::ColourMode::kColours16,
+                     [&sent](std::string_view bytes) { sent += bytes.size(); });
+    renderer->setSize(24, 80);
+    renderer->update(platform.shown[1].page, platform.shown[1].cursor);
+  }
   for (size_t i = 0; i < keys.size(); ++i) {
     const auto& before = platform.shown[i + 1];
     const auto& after = platform.shown[i + 2];
     for (size_t c = 0; c < before.page.cells.size(); ++c)
       if (!(before.page.cells[c] == after.page.cells[c])) ++result.changedCells;
     const int bytes = FloorBytes(before.page, after.page, after.cursor, term);
+    sent = 0;
+    if (renderer) renderer->update(after.page, after.cursor);
     if (keys[i].key.size() == 1) {
       result.typingBytes += bytes;
+      result.rendererTypingBytes += static_cast<double>(sent);
       ++result.typingKeys;
     } else {
       result.movingBytes += bytes;
+      result.rendererMovingBytes += static_cast<double>(sent);
       ++result.movingKeys;
     }
   }
@@ -121,6 +140,9 @@ void BM_FloorTypingThenMoves(benchmark::State& state) {
   state.counters["floor_bytes_per_key"] = (r.typingBytes + r.movingBytes) / keys;
   state.counters["floor_typing_bytes_per_key"] = r.typingBytes / r.typingKeys;
   state.counters["floor_moving_bytes_per_key"] = r.movingBytes / r.movingKeys;
+  state.counters["renderer_bytes_per_key"] = (r.rendererTypingBytes + r.rendererMovingBytes) / keys;
+  state.counters["renderer_typing_bytes_per_key"] = r.rendererTypingBytes / r.typingKeys;
+  state.counters["renderer_moving_bytes_per_key"] = r.rendererMovingBytes / r.movingKeys;
   state.counters["changed_cells_per_key"] = static_cast<double>(r.changedCells) / keys;
   state.SetItemsProcessed(state.iterations() * keys);
 }

@@ -3,7 +3,8 @@
 // in UTF-8, the cheapest cursor motion between them (absolute, relative,
 // CR/LF/BS, or rewriting the unchanged cells in between when that is
 // shorter), the shortest attribute switches, and the final cursor
-// position and visibility. A greedy pass over the changed cells in reading
+// position (a move, or restoring it where it was saved on the way) and
+// visibility. A greedy pass over the changed cells in reading
 // order; it serves as the floor the real terminal output is measured
 // against.
 #pragma once
@@ -91,22 +92,29 @@ inline int MoveBytes(int r0, int c0, int r1, int c1) {
 inline int FloorBytes(const Page& before, const Page& after, const CursorState& cursor,
                       TerminalModel& term, int rows = 24) {
   int bytes = 0;
+  // Where the cursor passes the place it ends, it can be saved (ESC 7) and
+  // restored at the end (ESC 8), with the rendition of that moment.
+  const bool ends = cursor.visible;
+  bool saved = ends && term.row == cursor.row && term.col == cursor.col;
+  int savedAttr = term.attr;
   for (int r = 1; r <= rows; ++r) {
     for (int c = 1; c <= kScreenCols; ++c) {
       const Cell& want = after.at(r, c);
       if (before.at(r, c) == want) continue;
       // Reach the cell: move, or rewrite the unchanged cells before it on
       // the same row when that is cheaper.
+      // The two are set against each other with the switch to the cell's
+      // rendition each leaves to do.
       int move = MoveBytes(term.row, term.col, r, c);
       if (term.row == r && term.col < c && term.col >= 1) {
+        const int moved = move + RenditionBytes(term.attr, want.attr);
         int rewrite = 0, attr = term.attr;
-        for (int g = term.col; g < c && rewrite < move; ++g) {
+        for (int g = term.col; g < c && rewrite < moved; ++g) {
           const Cell& cell = after.at(r, g);
           rewrite += RenditionBytes(attr, cell.attr) + GlyphBytes(cell.ch);
           attr = cell.attr;
         }
-        rewrite += RenditionBytes(attr, want.attr) - RenditionBytes(term.attr, want.attr);
-        if (rewrite < move) {
+        if (rewrite + RenditionBytes(attr, want.attr) < moved) {
           move = rewrite;
           term.attr = attr;
         }
@@ -116,12 +124,22 @@ inline int FloorBytes(const Page& before, const Page& after, const CursorState& 
       term.attr = want.attr;
       term.row = r;
       term.col = c + 1;
+      if (ends && term.row == cursor.row && term.col == cursor.col) {
+        saved = true;
+        savedAttr = term.attr;
+      }
     }
   }
   if (cursor.visible != term.visible) bytes += 6;  // ESC [ ? 25 h / l
   term.visible = cursor.visible;
   if (cursor.visible) {
-    bytes += MoveBytes(term.row, term.col, cursor.row, cursor.col);
+    const int move = MoveBytes(term.row, term.col, cursor.row, cursor.col);
+    if (saved && move > 4) {
+      bytes += 4;
+      term.attr = savedAttr;
+    } else {
+      bytes += move;
+    }
     term.row = cursor.row;
     term.col = cursor.col;
   }

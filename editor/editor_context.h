@@ -33,7 +33,7 @@ struct MarkState {
 struct PasteBuffer {
   int16_t PasteRows = 0;
   int16_t PasteWidth = 0;
-  std::vector<char> PasteBody;  // fixed-width rows, or lines each ended by CR LF
+  std::vector<char> PasteBody;           // fixed-width rows, or lines each ended by CR LF
   std::vector<int32_t> bodyLineLengths;  // length of each CR LF line, so any byte reads back
   std::string PasteHead;
   std::string PasteTail;

@@ -1,7 +1,7 @@
 // The one interface between the program and the machine it runs on: the
 // 80x25 text page, the cursor, the keyboard, the clock, the two sounds, the
 // host filesystem with its drive table, and the printers. The terminal
-// platform implements it on ncursesw, the headless platform in memory.
+// platform implements it over the terminal's terminfo entry, the headless platform in memory.
 #pragma once
 
 #include <array>

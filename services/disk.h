@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/host_fs.h"
 #include "services/services.h"
 
 namespace quelp {
@@ -47,7 +48,10 @@ int32_t DiskFree(Services& sv, const std::string& drive);
 // directory: `dir` is a DOS path (D:\WORK; a bare drive, "D:", stands
 // for its current directory), found case-blind as file names are. The
 // scratch file is made there, and the free space is that of the
-// filesystem holding it. A directory that is not there records 76.
+// filesystem holding it. A directory that is not there records 76. A ZIP
+// archive stands for a directory: the checks are made in the archive's
+// own directory, and the free space is what is left once a rewritten copy
+// of the archive has been written beside it.
 int DirectoryReady(Services& sv, const std::string& dir);
 int DirectoryWritable(Services& sv, const std::string& dir);
 int32_t DirectoryFree(Services& sv, const std::string& dir);
@@ -58,6 +62,9 @@ int32_t DirectoryFree(Services& sv, const std::string& dir);
 // starts or ends with a blank. Blanks inside names, several full stops and
 // characters 128 to 255 are allowed.
 int PathValid(const std::string& path);
+// -1 when `name` is the FILE_ID.DIZ of a ZIP archive (D:\UP\GAME.ZIP\FILE_ID.DIZ),
+// whose saving rewrites the whole archive, else 0. Records nothing.
+int InsideArchive(Services& sv, const std::string& name);
 int FileExists(Services& sv, const std::string& name);
 void FileCreate(Services& sv, const std::string& name);
 // Opens an existing regular file, for reading and writing or for reading
@@ -92,6 +99,13 @@ void FileDelete(Services& sv, const std::string& name);
 void FileReplaceBegin(Services& sv, const std::string& name, int& handle);
 void FileReplaceCommit(Services& sv, int handle);
 void FileReplaceAbandon(Services& sv, int handle);
+
+// The same replacement of a whole file, on a host path and without the
+// drive table: `bytes` go to a new file beside the file `path` names
+// (links followed), which takes its place, with its permission bits, once
+// complete. Returns 0 or the error code; on failure the old file is as it
+// was and no new file is left behind.
+int ReplaceHostFile(HostFs& fs, const std::string& path, const std::string& bytes);
 
 int DiskFailed(Services& sv);
 int DiskErrorCode(Services& sv);

@@ -38,8 +38,11 @@ bool BareDrive(const std::string& arg) {
 // The drive and host directory that the checks look at: the drive's
 // current directory for a drive argument, the directory a path names
 // otherwise. Returns 0 or the code to record.
+// A ZIP archive stands for a directory: its own directory is checked, and
+// `archiveBytes` is the archive's size, the room its rewritten copy takes.
 int FindCheckedDirectory(Services& sv, const std::string& arg, bool pathNamed, Drive*& drive,
-                         std::string& dir) {
+                         std::string& dir, int64_t* archiveBytes = nullptr) {
+  if (archiveBytes) *archiveBytes = 0;
   if (!pathNamed) {
     if (const int code = FindDrive(sv, arg, drive); code != 0) return code;
     dir = drive->currentDir;
@@ -49,6 +52,12 @@ int FindCheckedDirectory(Services& sv, const std::string& arg, bool pathNamed, D
   if (const int code = ResolveName(sv, arg, host); code != 0) return code;
   drive = host.drive;
   dir = host.path;
+  HostFs& fs = sv.platform.fs();
+  if (std::string archive; InArchive(fs, JoinHost(dir, "FILE_ID.DIZ"), archive)) {
+    struct stat st {};
+    if (archiveBytes && fs.stat(archive, st) == 0) *archiveBytes = st.st_size;
+    dir = HostDirName(archive);
+  }
   return 0;
 }
 
@@ -125,7 +134,8 @@ int32_t Free(Services& sv, const std::string& arg, bool pathNamed) {
   ClearCode(sv);
   Drive* d = nullptr;
   std::string dir;
-  if (const int code = FindCheckedDirectory(sv, arg, pathNamed, d, dir); code != 0) {
+  int64_t archiveBytes = 0;
+  if (const int code = FindCheckedDirectory(sv, arg, pathNamed, d, dir, &archiveBytes); code != 0) {
     SetCode(sv, code);
     return 0;
   }
@@ -142,6 +152,8 @@ int32_t Free(Services& sv, const std::string& arg, bool pathNamed) {
     bytes = avail > static_cast<unsigned long long>(INT32_MAX) ? INT32_MAX
                                                                : static_cast<int64_t>(avail);
   }
+  // The space an archive leaves once its rewritten copy is written beside it.
+  bytes = bytes > archiveBytes ? bytes - archiveBytes : 0;
   // Large disks report the most a 32-bit count holds.
   return static_cast<int32_t>(bytes > INT32_MAX ? INT32_MAX : bytes);
 }

@@ -85,6 +85,11 @@ int FileExists(Services& sv, const std::string& name) {
     }
     return kFalse;
   }
+  if (std::string archive; InArchive(fs, host.path, archive)) {
+    bool exists = false;
+    if (Failed(sv, ArchiveMemberExists(sv, archive, exists))) return kFalse;
+    return exists ? kTrue : kFalse;
+  }
   if (fs.stat(host.path, st) == 0) return S_ISREG(st.st_mode) ? kTrue : kFalse;
   const int code = CodeForPathError(sv, errno, host.path);
   if (code != kFileNotFound) SetCode(sv, code);  // a file that is simply not there is no failure
@@ -119,18 +124,25 @@ void FileOpen(Services& sv, const std::string& name, int& handle, OpenMode mode)
   HostName host;
   if (Failed(sv, ResolveName(sv, name, host))) return;
   HostFs& fs = sv.platform.fs();
-  int noFollow = 0;
-  if (Failed(sv, LinkCode(fs, host.path, noFollow))) return;
-  struct stat st {};
-  if (fs.stat(host.path, st) != 0) return void(SetCode(sv, CodeForPathError(sv, errno, host.path)));
-  // A directory or a device is refused. Opened for reading and writing, a
-  // read-only file is refused too; for reading only, a read-only file, or
-  // one on a read-only mount, opens.
-  const bool writing = mode == OpenMode::ReadWrite;
-  if (!S_ISREG(st.st_mode) || (writing && IsReadOnly(st))) return void(SetCode(sv, kAccessDenied));
-  const int fd = fs.open(host.path, (writing ? O_RDWR : O_RDONLY) | noFollow);
-  if (fd < 0 && errno == ELOOP && noFollow != 0) return void(SetCode(sv, kAccessDenied));
-  if (fd < 0) return void(SetCode(sv, CodeForPathError(sv, errno, host.path)));
+  int fd = -1;
+  if (std::string archive; InArchive(fs, host.path, archive)) {
+    if (Failed(sv, OpenArchiveMember(sv, archive, fd))) return;
+  } else {
+    int noFollow = 0;
+    if (Failed(sv, LinkCode(fs, host.path, noFollow))) return;
+    struct stat st {};
+    if (fs.stat(host.path, st) != 0)
+      return void(SetCode(sv, CodeForPathError(sv, errno, host.path)));
+    // A directory or a device is refused. Opened for reading and writing, a
+    // read-only file is refused too; for reading only, a read-only file, or
+    // one on a read-only mount, opens.
+    const bool writing = mode == OpenMode::ReadWrite;
+    if (!S_ISREG(st.st_mode) || (writing && IsReadOnly(st)))
+      return void(SetCode(sv, kAccessDenied));
+    fd = fs.open(host.path, (writing ? O_RDWR : O_RDONLY) | noFollow);
+    if (fd < 0 && errno == ELOOP && noFollow != 0) return void(SetCode(sv, kAccessDenied));
+    if (fd < 0) return void(SetCode(sv, CodeForPathError(sv, errno, host.path)));
+  }
   OpenFile file;
   file.fd = fd;
   file.drive = host.letter;
@@ -246,6 +258,10 @@ void FileDelete(Services& sv, const std::string& name) {
   HostName host;
   if (Failed(sv, ResolveName(sv, name, host))) return;
   HostFs& fs = sv.platform.fs();
+  if (std::string archive; InArchive(fs, host.path, archive)) {
+    if (Failed(sv, host.drive->writeProtected ? kWriteProtected : 0)) return;
+    return void(Failed(sv, DeleteArchiveMember(sv, archive)));
+  }
   struct stat st {};
   if (fs.lstat(host.path, st) != 0)
     return void(SetCode(sv, CodeForPathError(sv, errno, host.path)));

@@ -87,6 +87,36 @@ inline bool IsReadOnly(const struct stat& st) {
   return (st.st_mode & 0222) == 0;
 }
 
+// Replacing a file at a host path: Begin makes the new file beside the
+// file `path` names (links followed) and fills `file`; Commit puts the
+// complete new file in its place with the old one's permission bits;
+// Discard closes and removes it. Begin and Commit return 0 or the code; on
+// failure nothing new is left behind and the old file is as it was.
+int BeginReplace(HostFs& fs, const std::string& path, OpenFile& file);
+int CommitReplace(HostFs& fs, const OpenFile& file);
+void Discard(HostFs& fs, const OpenFile& file);
+
+// ZIP archives as directories: a FILE_ID.DIZ whose host path has a ZIP
+// archive (a regular file named *.zip or beginning as one) for its
+// directory. True, with the archive's host path, when `hostPath` is such a
+// member.
+bool InArchive(HostFs& fs, const std::string& hostPath, std::string& archive);
+// Whether the archive holds its description: 0 and `exists`, or the code
+// of what keeps the archive from being read.
+int ArchiveMemberExists(Services& sv, const std::string& archive, bool& exists);
+// Opens the archive's description for reading; 0 and the descriptor, or
+// the code (53 when the archive has none).
+int OpenArchiveMember(Services& sv, const std::string& archive, int& fd);
+// Starts a replacement of the archive's description: checks that the
+// archive can be rewritten and gives the descriptor the new bytes are
+// written to. 0 or the code.
+int BeginArchiveReplace(Services& sv, const std::string& archive, OpenFile& file);
+// Rewrites the archive with the bytes written; the descriptor is closed
+// either way, and on failure the archive is as it was. 0 or the code.
+int CommitArchiveReplace(Services& sv, const OpenFile& file);
+// Rewrites the archive without its description. 0 or the code.
+int DeleteArchiveMember(Services& sv, const std::string& archive);
+
 // The handle table: the open file behind a handle (nullptr if none), and a
 // new handle for a descriptor (-1 when the table is full).
 OpenFile* FindFile(Services& sv, int handle);

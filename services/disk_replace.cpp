@@ -32,43 +32,36 @@ bool NoUnnamedFiles(int error) {
   return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
+}  // namespace
+
+namespace disk {
+
 void Discard(HostFs& fs, const OpenFile& file) {
   fs.close(file.fd);
   if (!file.tempPath.empty()) fs.unlink(file.tempPath);
 }
 
-}  // namespace
-
-void FileReplaceBegin(Services& sv, const std::string& name, int& handle) {
-  handle = -1;
-  ClearCode(sv);
-  HostName host;
-  if (const int code = ResolveName(sv, name, host); code != 0) return void(SetCode(sv, code));
-  if (host.drive->writeProtected) return void(SetCode(sv, kWriteProtected));
-  HostFs& fs = sv.platform.fs();
-
-  OpenFile file;
-  file.drive = host.letter;
+int BeginReplace(HostFs& fs, const std::string& path, OpenFile& file) {
   file.replacing = true;
-  if (const int error = FollowLinks(fs, host.path, file.targetPath); error != 0) {
-    if (error == kLinkRefused) return void(SetCode(sv, kAccessDenied));
-    return void(SetCode(sv, error == ENOENT ? kPathNotFound : CodeForErrno(error)));
+  if (const int error = FollowLinks(fs, path, file.targetPath); error != 0) {
+    if (error == kLinkRefused) return kAccessDenied;
+    return error == ENOENT ? kPathNotFound : CodeForErrno(error);
   }
 
   struct stat st {};
   if (fs.stat(file.targetPath, st) == 0) {
-    if (!S_ISREG(st.st_mode)) return void(SetCode(sv, kAccessDenied));
-    if (IsReadOnly(st)) return void(SetCode(sv, kReadOnlyConflict));
+    if (!S_ISREG(st.st_mode)) return kAccessDenied;
+    if (IsReadOnly(st)) return kReadOnlyConflict;
     file.targetExisted = true;
     file.mode = st.st_mode & 07777;
     file.uid = st.st_uid;
     file.gid = st.st_gid;
   } else {
     const int error = errno;
-    if (error != ENOENT) return void(SetCode(sv, CodeForErrno(error)));
+    if (error != ENOENT) return CodeForErrno(error);
     struct stat dir {};
     if (fs.stat(HostDirName(file.targetPath), dir) != 0 || !S_ISDIR(dir.st_mode))
-      return void(SetCode(sv, kPathNotFound));
+      return kPathNotFound;
   }
 
   // A file without a name, named only once it is complete; where the
@@ -81,27 +74,15 @@ void FileReplaceBegin(Services& sv, const std::string& name, int& handle) {
     file.unnamed = file.fd >= 0;
   if (file.fd < 0) {
     const int error = errno;
-    return void(
-        SetCode(sv, error == ENOENT || error == ENOTDIR ? kPathNotFound : CodeForErrno(error)));
+    return error == ENOENT || error == ENOTDIR ? kPathNotFound : CodeForErrno(error);
   }
-  handle = AddFile(sv, file);
-  if (handle < 0) {
-    Discard(fs, file);
-    SetCode(sv, kTooManyHandles);
-  }
+  return 0;
 }
 
-void FileReplaceCommit(Services& sv, int handle) {
-  ClearCode(sv);
-  OpenFile* found = FindFile(sv, handle);
-  if (!found || !found->replacing) return void(SetCode(sv, kBadFileNumber));
-  OpenFile file = *found;
-  sv.disk.files.erase(handle);
-  HostFs& fs = sv.platform.fs();
-
+int CommitReplace(HostFs& fs, const OpenFile& file) {
   auto fail = [&](int error) {
     Discard(fs, file);
-    SetCode(sv, CodeForErrno(error));
+    return CodeForErrno(error);
   };
   if (fs.fsync(file.fd) != 0) return fail(errno);
   // Complete: the new file now gets the modes it is to have, the target's
@@ -132,12 +113,12 @@ void FileReplaceCommit(Services& sv, int handle) {
     if (fs.close(file.fd) != 0) {
       const int error = errno;
       fs.unlink(file.tempPath);
-      return void(SetCode(sv, CodeForErrno(error)));
+      return CodeForErrno(error);
     }
     if (fs.rename(file.tempPath, file.targetPath) != 0) {
       const int error = errno;
       fs.unlink(file.tempPath);
-      return void(SetCode(sv, CodeForErrno(error)));
+      return CodeForErrno(error);
     }
   }
   // The new file is in place; making its directory entry durable is a
@@ -147,6 +128,41 @@ void FileReplaceCommit(Services& sv, int handle) {
     fs.fsync(dir);
     fs.close(dir);
   }
+  return 0;
+}
+
+}  // namespace disk
+
+void FileReplaceBegin(Services& sv, const std::string& name, int& handle) {
+  handle = -1;
+  ClearCode(sv);
+  HostName host;
+  if (const int code = ResolveName(sv, name, host); code != 0) return void(SetCode(sv, code));
+  if (host.drive->writeProtected) return void(SetCode(sv, kWriteProtected));
+  HostFs& fs = sv.platform.fs();
+
+  OpenFile file;
+  file.drive = host.letter;
+  std::string archive;
+  const int code = InArchive(fs, host.path, archive) ? BeginArchiveReplace(sv, archive, file)
+                                                     : BeginReplace(fs, host.path, file);
+  if (code != 0) return void(SetCode(sv, code));
+  handle = AddFile(sv, file);
+  if (handle < 0) {
+    Discard(fs, file);
+    SetCode(sv, kTooManyHandles);
+  }
+}
+
+void FileReplaceCommit(Services& sv, int handle) {
+  ClearCode(sv);
+  OpenFile* found = FindFile(sv, handle);
+  if (!found || !found->replacing) return void(SetCode(sv, kBadFileNumber));
+  const OpenFile file = *found;
+  sv.disk.files.erase(handle);
+  const int code = file.archivePath.empty() ? CommitReplace(sv.platform.fs(), file)
+                                            : CommitArchiveReplace(sv, file);
+  if (code != 0) SetCode(sv, code);
 }
 
 void FileReplaceAbandon(Services& sv, int handle) {
@@ -155,6 +171,22 @@ void FileReplaceAbandon(Services& sv, int handle) {
   const OpenFile file = *found;
   sv.disk.files.erase(handle);
   Discard(sv.platform.fs(), file);
+}
+
+int ReplaceHostFile(HostFs& fs, const std::string& path, const std::string& bytes) {
+  OpenFile file;
+  if (const int code = BeginReplace(fs, path, file); code != 0) return code;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = fs.write(file.fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) {
+      const int code = n < 0 ? CodeForErrno(errno) : kDiskFull;
+      Discard(fs, file);
+      return code;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return CommitReplace(fs, file);
 }
 
 }  // namespace quelp

@@ -21,6 +21,10 @@ struct OpenFile {
   mode_t mode = 0;  // the target's permission bits
   uid_t uid = 0;
   gid_t gid = 0;
+  // A FILE_ID.DIZ inside a ZIP archive: the archive's host path. Its bytes
+  // are read into (or written to) a file in memory behind `fd`, and a
+  // replacement rewrites the archive on commit.
+  std::string archivePath;
 };
 
 // What the disk services keep between calls.

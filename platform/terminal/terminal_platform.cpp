@@ -1,25 +1,22 @@
 #include "platform/terminal/terminal_platform.h"
 
-#include <curses.h>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <linux/kd.h>
 #include <linux/tiocl.h>
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/ioctl.h>
-#include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <optional>
 
 #include "platform/drives.h"
 #include "platform/host_fs.h"
@@ -27,6 +24,9 @@
 #include "platform/terminal/cell_style.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/key_tables.h"
+#include "platform/terminal/renderer.h"
+#include "platform/terminal/size_notice.h"
+#include "platform/terminal/terminal_caps.h"
 #include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/terminfo_keys.h"
 
@@ -55,17 +55,47 @@ int64_t MsOfTick(int64_t tick) {
   return (tick * 10000 + 181) / 182;
 }
 
-std::string Capability(const char* name) {
-  const char* value = tigetstr(const_cast<char*>(name));
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
-  return value;
+// Writes all of `bytes`, going on after a signal broke the write off.
+void WriteAll(int fd, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+}
+
+// The terminal modes the program runs in: every byte of a key as it comes
+// (no line editing, no echo, no signals from Ctrl-C or Ctrl-Z, no flow
+// control) and output sent as it stands.
+termios RawModes(const termios& saved) {
+  termios t = saved;
+  t.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  t.c_cflag |= CS8;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  return t;
+}
+
+ColourMode ModeFor(const term::TerminalCaps& caps) {
+  const char* noColor = std::getenv("NO_COLOR");
+  if ((noColor && *noColor) || caps.setaf.empty() || caps.setab.empty())
+    return ColourMode::kMonochrome;
+  if (caps.colors >= 16) return ColourMode::kColours16;
+  if (caps.colors >= 8) return ColourMode::kColours8;
+  return ColourMode::kMonochrome;
 }
 
 class TerminalPlatform : public Platform {
  public:
   TerminalPlatform();
   ~TerminalPlatform() override;
-  bool start();
+  bool start(std::string& why);
 
   bool colourDisplay() override { return mode_ != ColourMode::kMonochrome; }
   const KeyEvent* peekKey() override;
@@ -87,12 +117,11 @@ class TerminalPlatform : public Platform {
   }
 
  private:
-  void setUpColours();
   std::string restoreBytes() const;
-  // Reads what has arrived, waiting at most `timeoutMs` (0: not at all)
-  // and acts on signals.
+  // Reads what has arrived, waiting at most `timeoutMs` (0: not at all,
+  // -1: until something comes) and acts on signals.
   void pump(int timeoutMs);
-  void readInput(int64_t now);
+  void readInput(int64_t now, bool gone);
   void addConsoleShift(size_t firstNew);
   void handleSignals();
   void leaveTerminal();
@@ -100,16 +129,21 @@ class TerminalPlatform : public Platform {
   void restoreTerminal();
   [[noreturn]] void endProgram(int sig, bool endOfInput);
   void resize();
-  void drawPage();
-  void drawNotice();
-  void placeCursor();
-  void setCursorStyle(bool block);
+  bool tooSmall() const { return rows_ < kMinRows || cols_ < kMinCols; }
+  // A key is there for the program: keys typed while the window is too
+  // small wait until the page is shown again.
+  bool keyReady() const { return !queue_.empty() && !tooSmall(); }
 
-  SCREEN* screen_ = nullptr;
   int fd_ = STDIN_FILENO;
+  int epoll_ = -1;
+  int out_ = STDOUT_FILENO;
   termios saved_{};
   bool active_ = false;
+  term::TerminalCaps caps_;
   ColourMode mode_ = ColourMode::kMonochrome;
+  std::optional<term::Renderer> renderer_;
+  int rows_ = kScreenRows, cols_ = kScreenCols;
+  int shownRows_ = 0, shownCols_ = 0;  // the size the renderer has
   term::KeyDecoder decoder_;
   std::deque<KeyEvent>& queue_ = decoder_.keys;
   bool lastShift_ = false;
@@ -118,14 +152,7 @@ class TerminalPlatform : public Platform {
   std::unique_ptr<HostFs> fs_;
   DriveTable drives_;
   HostPrinters printers_;
-
-  Page shown_;
-  bool redrawAll_ = true;
   bool noticeShown_ = false;
-  std::string cursorStyle_;     // Ss: the terminal's cursor-style sequence
-  std::string cursorStyleEnd_;  // Se, or the reset to the terminal's default
-  int shownStyle_ = -1;         // 0 underline, 1 block, -1 not yet set
-  int shownVisibility_ = -1;
 };
 
 TerminalPlatform::TerminalPlatform()
@@ -133,80 +160,65 @@ TerminalPlatform::TerminalPlatform()
       fs_(MakePosixFs()),
       drives_(MakeHostDriveTable()) {}
 
-bool TerminalPlatform::start() {
-  if (tcgetattr(fd_, &saved_) != 0) return false;
-  // Wide glyphs need a UTF-8 character type; nothing else of the locale
-  // is taken, so character tests on CP437 bytes stay those of "C".
-  std::setlocale(LC_CTYPE, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
-
-  // What the signals did before curses installed its own handlers is
-  // what they go back to at the end.
-  term::RecordSignalDispositions();
-  screen_ = newterm(nullptr, stdout, stdin);
-  if (!screen_) return false;
-  set_term(screen_);
-  active_ = true;
-  raw();
-  noecho();
-  nonl();
-  keypad(stdscr, FALSE);  // keys are read and decoded here, not by curses
-  intrflush(stdscr, FALSE);
-  typeahead(-1);  // curses must not read the terminal to look for typeahead
-  leaveok(stdscr, FALSE);
-  setUpColours();
-
+bool TerminalPlatform::start(std::string& why) {
+  if (tcgetattr(fd_, &saved_) != 0) {
+    why = "cannot read the terminal's settings";
+    return false;
+  }
+  const char* name = std::getenv("TERM");
+  std::string term = name && *name ? name : "(unset)";
+  if (!term::LoadTerminalCaps(nullptr, out_, caps_)) {
+    why = "no terminfo entry for TERM=" + term;
+    return false;
+  }
+  // A terminal that cannot place the cursor cannot show a page (TERM=dumb).
+  if (caps_.cup.empty()) {
+    why = "TERM=" + term + " cannot place the cursor";
+    return false;
+  }
+  mode_ = ModeFor(caps_);
+  renderer_.emplace(caps_, mode_, [this](std::string_view bytes) { WriteAll(out_, bytes); });
   for (auto& [bytes, key] : term::TerminfoKeySequences()) decoder_.define(bytes, key);
-  cursorStyle_ = Capability("Ss");
-  cursorStyleEnd_ = Capability("Se");
-  if (!cursorStyle_.empty() && cursorStyleEnd_.empty()) cursorStyleEnd_ = "\x1b[0 q";
 
   char arg = TIOCL_GETSHIFTSTATE;
   console_ = ioctl(fd_, TIOCLINUX, &arg) == 0;
 
+  // What the signals did before is what they go back to at the end.
+  term::RecordSignalDispositions();
+  takeTerminal();
   term::InstallSignalHandlers(fd_, saved_, restoreBytes());
-  redrawAll_ = true;
+  epoll_ = epoll_create1(EPOLL_CLOEXEC);
+  if (epoll_ < 0) return false;
+  for (int fd : {fd_, term::SignalWakeFd()}) {
+    if (fd < 0) continue;
+    epoll_event ev{};
+    ev.events = EPOLLIN | EPOLLET;
+    ev.data.fd = fd;
+    if (epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev) != 0) return false;
+  }
   return true;
 }
 
 TerminalPlatform::~TerminalPlatform() {
   restoreTerminal();
   term::RemoveSignalHandlers();
-  if (screen_) delscreen(screen_);
+  if (epoll_ >= 0) close(epoll_);
 }
 
-void TerminalPlatform::setUpColours() {
-  const char* noColor = std::getenv("NO_COLOR");
-  mode_ = ColourMode::kMonochrome;
-  if ((noColor && *noColor) || !has_colors()) return;
-  start_color();
-  if (COLORS >= 16 && COLOR_PAIRS >= term::PairsNeeded(ColourMode::kColours16)) {
-    mode_ = ColourMode::kColours16;
-  } else if (COLORS >= 8 && COLOR_PAIRS >= term::PairsNeeded(ColourMode::kColours8)) {
-    mode_ = ColourMode::kColours8;
-  } else {
-    return;
-  }
-  assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-  for (int attr = 0; attr < 128; ++attr) {
-    term::CellStyle s = term::StyleForAttribute(static_cast<uint8_t>(attr), mode_);
-    if (s.pair > 0)
-      init_pair(static_cast<short>(s.pair), static_cast<short>(s.fg), static_cast<short>(s.bg));
-  }
-}
-
-// What puts the terminal back when the program ends in a hurry: normal
-// video, the cursor visible in its usual shape, the screen as it was.
+// What puts the terminal back: normal video, the cursor visible in its
+// usual shape, the screen as it was.
 std::string TerminalPlatform::restoreBytes() const {
-  std::string bytes = Capability("sgr0") + Capability("cnorm") + cursorStyleEnd_;
-  std::string rmcup = Capability("rmcup");
-  if (!rmcup.empty()) {
-    bytes += rmcup;
+  std::string bytes = caps_.sgr0 + caps_.cnorm;
+  if (!caps_.ss.empty()) {
+    // Without Se, DECSCUSR 0 is the terminal's own default shape.
+    bytes += caps_.se.empty() ? std::string("\x1b[0 q") : caps_.se;
+  }
+  if (!caps_.rmcup.empty()) {
+    bytes += caps_.rmcup;
   } else {
-    const char* cup = tigetstr(const_cast<char*>("cup"));
-    if (cup && cup != reinterpret_cast<const char*>(-1))
-      bytes += tiparm(cup, LINES > 0 ? LINES - 1 : 0, 0);
-    bytes += "\r\n";
+    // No alternate screen: the shell's prompt goes below the page, on a
+    // line of its own (CR LF, which the modes put back will see as such).
+    bytes += term::Format(caps_.cup, std::max(0, rows_ - 1), 0) + caps_.cr + "\n";
   }
   return bytes;
 }
@@ -214,31 +226,26 @@ std::string TerminalPlatform::restoreBytes() const {
 void TerminalPlatform::restoreTerminal() {
   if (!active_) return;
   active_ = false;
-  if (!cursorStyleEnd_.empty() && shownStyle_ >= 0) putp(cursorStyleEnd_.c_str());
-  curs_set(1);
-  endwin();
+  WriteAll(out_, restoreBytes());
   tcsetattr(fd_, TCSADRAIN, &saved_);
 }
 
 void TerminalPlatform::leaveTerminal() {
-  if (!active_) return;
-  if (!cursorStyleEnd_.empty() && shownStyle_ >= 0) putp(cursorStyleEnd_.c_str());
-  def_prog_mode();
-  endwin();
-  tcsetattr(fd_, TCSADRAIN, &saved_);
-  active_ = false;
+  restoreTerminal();
 }
 
+// Puts the terminal in the program's modes, on the alternate screen with
+// the cursor keys in their normal mode, and draws everything at the next
+// update.
 void TerminalPlatform::takeTerminal() {
   // The terminal's modes may have been changed while we were stopped;
   // those are the ones to give back at the end.
   tcgetattr(fd_, &saved_);
-  reset_prog_mode();
+  termios raw = RawModes(saved_);
+  tcsetattr(fd_, TCSADRAIN, &raw);
+  WriteAll(out_, caps_.smcup + caps_.rmkx);
   active_ = true;
-  shownStyle_ = -1;
-  shownVisibility_ = -1;
-  redrawAll_ = true;
-  term::SetCrashRestore(saved_, restoreBytes());
+  renderer_->invalidate();
   resize();
 }
 
@@ -276,8 +283,11 @@ void TerminalPlatform::handleSignals() {
   if (ev.resumed) {
     // Continued after a stop we did not see coming (SIGSTOP): take the
     // terminal's modes again and draw everything.
-    if (active_) reset_prog_mode();
-    redrawAll_ = true;
+    if (active_) {
+      termios raw = RawModes(saved_);
+      tcsetattr(fd_, TCSADRAIN, &raw);
+      renderer_->invalidate();
+    }
     resize();
     present();
   } else if (ev.resized) {
@@ -288,40 +298,74 @@ void TerminalPlatform::handleSignals() {
 
 void TerminalPlatform::resize() {
   winsize ws{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
-    resizeterm(ws.ws_row, ws.ws_col);
-  redrawAll_ = true;
+  if (ioctl(out_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    rows_ = ws.ws_row;
+    cols_ = ws.ws_col;
+  } else if (caps_.entryLines > 0 && caps_.entryColumns > 0) {
+    rows_ = caps_.entryLines;
+    cols_ = caps_.entryColumns;
+  }
+  // The same size again (a SIGWINCH that changed nothing) keeps what is shown.
+  if (rows_ != shownRows_ || cols_ != shownCols_ || !renderer_->drawn()) {
+    renderer_->setSize(rows_, cols_);
+    noticeShown_ = false;
+  }
+  shownRows_ = rows_;
+  shownCols_ = cols_;
   term::SetCrashRestore(saved_, restoreBytes());
 }
 
+// The wait is an edge-triggered epoll over the terminal and the signal
+// pipe: unlike poll(), a wait does not look into the terminal each time
+// (which makes the kernel flush the terminal's input work, the costliest
+// part of a key), it sleeps until input or a signal comes.
 void TerminalPlatform::pump(int timeoutMs) {
-  pollfd fds[2] = {{fd_, POLLIN, 0}, {term::SignalWakeFd(), POLLIN, 0}};
   int64_t now = MonotonicMs();
   int64_t escDeadline = decoder_.deadline();
   // A lone Escape is decided at its deadline, also in a wait without one.
   if (escDeadline >= 0 && (timeoutMs < 0 || timeoutMs > escDeadline - now))
     timeoutMs = static_cast<int>(std::max<int64_t>(0, escDeadline - now));
-  int n = poll(fds, fds[1].fd >= 0 ? 2 : 1, timeoutMs);
+  epoll_event events[2];
+  int n = epoll_wait(epoll_, events, 2, timeoutMs);
+  const bool interrupted = n < 0 && errno == EINTR;
   now = MonotonicMs();
-  if (n > 0 && fds[1].revents) handleSignals();
-  if (n > 0 && fds[0].revents) readInput(now);
+  bool signalled = interrupted, input = false, gone = false;
+  for (int i = 0; i < n; ++i) {
+    if (events[i].data.fd == fd_) {
+      input = true;
+      gone = gone || (events[i].events & (EPOLLHUP | EPOLLERR)) != 0;
+    } else {
+      signalled = true;
+    }
+  }
+  if (signalled) handleSignals();
+  if (input) readInput(now, gone);
   decoder_.expire(now);
-  if (n < 0 && errno == EINTR) handleSignals();
 }
 
-void TerminalPlatform::readInput(int64_t now) {
-  char buf[512];
-  ssize_t got = read(fd_, buf, sizeof buf);
-  if (got > 0) {
-    readErrors_ = 0;
-    size_t before = queue_.size();
-    decoder_.feed(std::string_view(buf, static_cast<size_t>(got)), now);
-    if (console_) addConsoleShift(before);
-    return;
+// Reads all that has come. An edge may be left over from bytes an earlier
+// read already took, so the terminal is asked how much is waiting before a
+// read that could otherwise block.
+void TerminalPlatform::readInput(int64_t now, bool gone) {
+  char buf[4096];
+  for (;;) {
+    int waiting = 0;
+    if (!gone && ioctl(fd_, FIONREAD, &waiting) == 0 && waiting <= 0) return;
+    ssize_t got = read(fd_, buf, sizeof buf);
+    if (got > 0) {
+      readErrors_ = 0;
+      size_t before = queue_.size();
+      decoder_.feed(std::string_view(buf, static_cast<size_t>(got)), now);
+      if (console_) addConsoleShift(before);
+      if (static_cast<size_t>(got) < sizeof buf) return;
+      continue;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && errno == EAGAIN) return;
+    // End of input, or the terminal keeps failing: it has gone away.
+    if (got == 0 || ++readErrors_ >= kMaxReadErrors) endProgram(SIGHUP, true);
+    gone = true;
   }
-  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
-  // End of input, or the terminal keeps failing: it has gone away.
-  if (got == 0 || ++readErrors_ >= kMaxReadErrors) endProgram(SIGHUP, true);
 }
 
 // On the Linux console Shift and Ctrl with a cursor key send the same bytes
@@ -333,9 +377,10 @@ void TerminalPlatform::addConsoleShift(size_t firstNew) {
   for (size_t i = firstNew; i < queue_.size(); ++i) term::AddModifiers(queue_[i], mods);
 }
 
+// A key read polls only when no key is waiting.
 const KeyEvent* TerminalPlatform::peekKey() {
-  pump(0);
-  if (queue_.empty()) return nullptr;
+  if (!keyReady()) pump(0);
+  if (!keyReady()) return nullptr;
   lastShift_ = queue_.front().shift;
   return &queue_.front();
 }
@@ -350,21 +395,23 @@ bool TerminalPlatform::takeKey(KeyEvent& out) {
 
 bool TerminalPlatform::waitInput(int ticks) {
   present();
-  pump(0);
-  if (!queue_.empty() || ticks <= 0) return !queue_.empty();
+  if (keyReady()) return true;
+  if (ticks <= 0) {
+    pump(0);
+    return keyReady();
+  }
   const int64_t deadline = MsOfTick(TickAt(MonotonicMs()) + ticks);
   for (;;) {
     int64_t now = MonotonicMs();
     if (now >= deadline) return false;
     pump(static_cast<int>(deadline - now));
-    if (!queue_.empty()) return true;
+    if (keyReady()) return true;
   }
 }
 
 void TerminalPlatform::waitKey() {
   present();
-  pump(0);
-  while (queue_.empty()) pump(-1);
+  while (!keyReady()) pump(-1);
 }
 
 void TerminalPlatform::waitTick() {
@@ -378,7 +425,7 @@ void TerminalPlatform::waitTick() {
 }
 
 void TerminalPlatform::beep() {
-  if (active_) ::beep();
+  if (active_) WriteAll(out_, caps_.bel);
 }
 
 // On the Linux console the notes are played as tones; elsewhere the
@@ -403,97 +450,27 @@ void TerminalPlatform::playNotes(const std::vector<Note>& notes) {
 
 void TerminalPlatform::present() {
   if (!active_) return;
-  if (LINES < kMinRows || COLS < kMinCols) {
-    drawNotice();
-  } else {
-    if (noticeShown_) {
-      noticeShown_ = false;
-      redrawAll_ = true;
-    }
-    drawPage();
-    placeCursor();
+  if (tooSmall()) {
+    if (!noticeShown_) renderer_->showText(term::SizeNotice(cols_, rows_));
+    noticeShown_ = true;
+    return;
   }
-  if (redrawAll_) clearok(curscr, TRUE);
-  redrawAll_ = false;
-  wnoutrefresh(stdscr);
-  doupdate();
-}
-
-void TerminalPlatform::drawNotice() {
-  if (noticeShown_ && !redrawAll_) return;
-  werase(stdscr);
-  char text[96];
-  std::snprintf(text, sizeof text, "Please enlarge the window to 80x24 (now %dx%d)", COLS, LINES);
-  mvwaddnstr(stdscr, 0, 0, text, COLS);
-  curs_set(0);
-  shownVisibility_ = -1;
-  noticeShown_ = true;
-  redrawAll_ = true;
-}
-
-void TerminalPlatform::drawPage() {
-  const int rows = std::min(LINES, kScreenRows);
-  for (int r = 1; r <= rows; ++r) {
-    for (int c = 1; c <= kScreenCols; ++c) {
-      const Cell& cell = page.at(r, c);
-      if (!redrawAll_ && cell == shown_.at(r, c)) continue;
-      shown_.at(r, c) = cell;
-      term::CellStyle s = term::StyleForAttribute(cell.attr, mode_);
-      attr_t attrs = A_NORMAL;
-      if (s.bold) attrs |= A_BOLD;
-      if (s.blink) attrs |= A_BLINK;
-      if (s.reverse) attrs |= A_REVERSE;
-      if (s.underline) attrs |= A_UNDERLINE;
-      wchar_t text[2] = {static_cast<wchar_t>(term::GlyphForCell(cell.ch)), 0};
-      cchar_t cc;
-      setcchar(&cc, text, attrs, static_cast<short>(s.pair), nullptr);
-      mvwadd_wch(stdscr, r - 1, c - 1, &cc);
-    }
-  }
-  if (redrawAll_) {
-    // What lies beyond the page on a larger terminal is blank.
-    for (int r = 0; r < LINES; ++r) {
-      if (r < rows && COLS > kScreenCols) {
-        wmove(stdscr, r, kScreenCols);
-        wclrtoeol(stdscr);
-      } else if (r >= rows) {
-        wmove(stdscr, r, 0);
-        wclrtoeol(stdscr);
-      }
-    }
-  }
-}
-
-void TerminalPlatform::placeCursor() {
-  const CursorState& cur = cursor;
-  bool visible = cur.visible && cur.row >= 1 && cur.row <= std::min(LINES, kScreenRows) &&
-                 cur.col >= 1 && cur.col <= kScreenCols;
-  bool block = term::BlockCursor(cur.first, cur.last);
-  if (visible) {
-    wmove(stdscr, cur.row - 1, cur.col - 1);
-    setCursorStyle(block);
-  }
-  int visibility = visible ? (block && cursorStyle_.empty() ? 2 : 1) : 0;
-  if (visibility != shownVisibility_) {
-    curs_set(visibility);
-    shownVisibility_ = visibility;
-  }
-  leaveok(stdscr, visible ? FALSE : TRUE);
-}
-
-void TerminalPlatform::setCursorStyle(bool block) {
-  if (cursorStyle_.empty() || shownStyle_ == (block ? 1 : 0)) return;
-  // DECSCUSR: 1 blinking block, 3 blinking underline, as the PC cursor blinks.
-  putp(tiparm(cursorStyle_.c_str(), block ? 1 : 3));
-  shownStyle_ = block ? 1 : 0;
+  noticeShown_ = false;
+  renderer_->update(page, cursor);
 }
 
 }  // namespace
 
-std::unique_ptr<Platform> MakeTerminalPlatform() {
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
+std::unique_ptr<Platform> MakeTerminalPlatform(std::string& why) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    why = "standard input and output must be a terminal";
+    return nullptr;
+  }
   auto platform = std::make_unique<TerminalPlatform>();
-  if (!platform->start()) return nullptr;
+  if (!platform->start(why)) {
+    if (why.empty()) why = "cannot take over the terminal";
+    return nullptr;
+  }
   return platform;
 }
 

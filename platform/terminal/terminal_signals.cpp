@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/emergency_file.h"
@@ -18,8 +20,8 @@ namespace {
 
 // The crash snapshot, kept where the handlers can write it out without
 // allocating: the directories, the file name and the text (whose room is
-// grown while the signals are held back, never by a handler), with the
-// room for the file's name and the line about it.
+// grown in the store the handlers are not reading, never by a handler),
+// with the room for the file's name and the line about it.
 constexpr int kSnapshotDirectories = 4;
 
 struct SnapshotStore {
@@ -47,9 +49,13 @@ struct SignalContext {
   char restore[512] = {};
   size_t restoreLength = 0;
   volatile sig_atomic_t crashRestoreReady = 0;
-  std::vector<char> altStack;
+  // Left uninitialised, so that its pages are taken only if a crash uses them.
+  std::unique_ptr<char[]> altStack;
   bool installed = false;
-  SnapshotStore snapshot;
+  // Two stores: the handlers read the current one while the next is
+  // written, so no signal needs holding back while a snapshot is copied.
+  SnapshotStore snapshots[2];
+  volatile sig_atomic_t currentSnapshot = 0;
 };
 
 SignalContext& Context() {
@@ -107,7 +113,7 @@ bool WriteAllNow(int fd, const char* data, size_t size) {
 // sigaction.
 void WriteCrashSnapshotNow() {
   SignalContext& ctx = Context();
-  SnapshotStore& s = ctx.snapshot;
+  SnapshotStore& s = ctx.snapshots[ctx.currentSnapshot];
   if (s.textLength == 0) return;
   const size_t length = s.textLength;
   s.textLength = 0;  // once, even if a second crash comes while this runs
@@ -206,11 +212,12 @@ void InstallSignalHandlers(int ttyFd, const termios& saved, const std::string& r
   ctx.resumed = 0;
   ctx.resized = 0;
 
-  if (ctx.altStack.empty()) {
-    ctx.altStack.resize(std::max<size_t>(SIGSTKSZ, 64 * 1024));
+  if (!ctx.altStack) {
+    const size_t size = std::max<size_t>(SIGSTKSZ, 64 * 1024);
+    ctx.altStack.reset(new char[size]);
     stack_t ss{};
-    ss.ss_sp = ctx.altStack.data();
-    ss.ss_size = ctx.altStack.size();
+    ss.ss_sp = ctx.altStack.get();
+    ss.ss_size = size;
     sigaltstack(&ss, nullptr);
   }
   for (int sig : kEndSignals) Install(sig, OnEndSignal, 0);
@@ -233,12 +240,9 @@ void RemoveSignalHandlers() {
 }
 
 void SetCrashSnapshot(const CrashSnapshot& snapshot) {
-  sigset_t held, old;
-  sigemptyset(&held);
-  for (int sig : kCrashSignals) sigaddset(&held, sig);
-  for (int sig : kEndSignals) sigaddset(&held, sig);
-  sigprocmask(SIG_BLOCK, &held, &old);
-  SnapshotStore& s = Context().snapshot;
+  SignalContext& ctx = Context();
+  const int next = 1 - ctx.currentSnapshot;
+  SnapshotStore& s = ctx.snapshots[next];
   s.directoryCount = 0;
   for (const std::string& dir : snapshot.directories) {
     if (s.directoryCount == kSnapshotDirectories) break;
@@ -260,7 +264,9 @@ void SetCrashSnapshot(const CrashSnapshot& snapshot) {
       s.textLength = 0;
     }
   }
-  sigprocmask(SIG_SETMASK, &old, nullptr);
+  // The copy is whole before a handler can see it.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  ctx.currentSnapshot = next;
 }
 
 int SignalWakeFd() {

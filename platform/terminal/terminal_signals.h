@@ -31,8 +31,9 @@ void InstallSignalHandlers(int ttyFd, const termios& saved, const std::string& r
 // modes may have changed).
 void SetCrashRestore(const termios& saved, const std::string& restoreBytes);
 // Keeps a copy of `snapshot` for the crash handlers, which write it out
-// after restoring the terminal and name the file on standard error. The
-// crash and end signals are held back while it is copied.
+// after restoring the terminal and name the file on standard error. It is
+// copied beside the one the handlers see, which it then replaces, so a
+// signal meanwhile finds the previous one whole.
 void SetCrashSnapshot(const CrashSnapshot& snapshot);
 // Puts back what RecordSignalDispositions noted (or, without it, what
 // the signals did when the handlers were installed).

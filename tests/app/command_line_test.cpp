@@ -66,6 +66,30 @@ TEST(CommandLineTest, OptionsAndOperands) {
   }
 }
 
+TEST(CommandLineTest, TheOptionsOfCheckAndFix) {
+  struct Case {
+    std::vector<std::string> args;
+    bool check, fix, recursive, dryRun;
+    std::vector<std::string> operands;
+  };
+  const std::vector<Case> cases = {
+      {{"--check", "a", "b"}, true, false, false, false, {"a", "b"}},
+      {{"-r", "--check", "tree"}, true, false, true, false, {"tree"}},
+      {{"--fix", "--recursive", "--dry-run", "tree"}, false, true, true, true, {"tree"}},
+      {{"tree", "--fix", "-r"}, false, true, true, false, {"tree"}},
+  };
+  for (const auto& c : cases) {
+    const CommandLine cl = Parse(c.args);
+    EXPECT_EQ(cl.error, "");
+    EXPECT_EQ(cl.check, c.check);
+    EXPECT_EQ(cl.fix, c.fix);
+    EXPECT_EQ(cl.recursive, c.recursive);
+    EXPECT_EQ(cl.dryRun, c.dryRun);
+    EXPECT_EQ(cl.operands, c.operands);
+  }
+  EXPECT_EQ(Parse({"--fix=all"}).error, "option '--fix' takes no argument (see quelp --help)");
+}
+
 TEST(CommandLineTest, DescriptionFileNameInAnyCase) {
   for (const char* yes : {"FILE_ID.DIZ", "file_id.diz", "File_Id.Diz"})
     EXPECT_TRUE(IsDescriptionFileName(yes)) << yes;
@@ -77,7 +101,8 @@ struct PathCase {
   std::vector<std::string> operands;
   std::string directory;  // expected start directory ("" none)
   bool load;
-  std::string error;  // "" when accepted
+  std::string error;         // "" when accepted
+  std::string archive = "";  // expected archive name ("" none)
 };
 
 TEST(CommandLineTest, WhereAPathStartsTheEditor) {
@@ -87,6 +112,8 @@ TEST(CommandLineTest, WhereAPathStartsTheEditor) {
   WriteFile(d + "/up/file_id.diz", "x\r\n");
   WriteFile(d + "/notes.txt", "x");
   std::filesystem::create_directory(d + "/FILE_ID.DIZ");  // a directory of that name
+  WriteFile(d + "/up/upload.zip", "");
+  WriteFile(d + "/up/BUNDLE", std::string("PK\3\4", 4));  // a ZIP archive by its first bytes
 
   const std::vector<PathCase> cases = {
       {{}, "", false, ""},
@@ -96,6 +123,8 @@ TEST(CommandLineTest, WhereAPathStartsTheEditor) {
       {{d + "/up/FILE_ID.DIZ"}, d + "/up", true, ""},  // not there yet: a new description
       {{d + "/FILE_ID.DIZ"}, d + "/FILE_ID.DIZ", false, ""},
       {{"/FILE_ID.DIZ"}, "/", true, ""},
+      {{d + "/up/upload.zip"}, d + "/up", true, "", "upload.zip"},
+      {{d + "/up/BUNDLE"}, d + "/up", true, "", "BUNDLE"},
       {{"a", "b"}, "", false, "give one PATH at most, not 2 (see quelp --help)"},
       {{""}, "", false, "'': No such file or directory"},
       {{d + "/gone"}, "", false, d + "/gone: No such file or directory"},
@@ -103,7 +132,7 @@ TEST(CommandLineTest, WhereAPathStartsTheEditor) {
       {{d + "/notes.txt"},
        "",
        false,
-       d + "/notes.txt: neither a directory nor a file named FILE_ID.DIZ"},
+       d + "/notes.txt: neither a directory, a ZIP archive nor a file named FILE_ID.DIZ"},
       {{d + "/notes.txt/FILE_ID.DIZ"}, "", false, d + "/notes.txt/FILE_ID.DIZ: Not a directory"},
       {{d + "/up/file_id.diz/"}, "", false, d + "/up/file_id.diz/: Not a directory"},
   };
@@ -115,6 +144,7 @@ TEST(CommandLineTest, WhereAPathStartsTheEditor) {
     if (!c.error.empty()) continue;
     EXPECT_EQ(start.directory, c.directory);
     EXPECT_EQ(start.loadDescription, c.load);
+    EXPECT_EQ(start.archive, c.archive);
   }
 }
 

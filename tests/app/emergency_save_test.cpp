@@ -72,6 +72,14 @@ TEST_F(EmergencySaveTest, LoadedTextGoesBesideItsFile) {
   EXPECT_EQ(ReadFile(drive.file("work/FILE_ID.DIZ.save")), kExpected);
 }
 
+TEST_F(EmergencySaveTest, AnArchivesTextGoesBesideTheArchive) {
+  ASSERT_EQ(mkdir(drive.file("work").c_str(), 0700), 0);
+  WriteFile(drive.file("work/upload.zip"), "PK\5\6" + std::string(18, '\0'));
+  app.FilePath = "D:\\WORK\\UPLOAD.ZIP\\FILE_ID.DIZ";
+  EXPECT_EQ(EmergencySave(app), drive.file("work/upload.zip.FILE_ID.DIZ.save"));
+  EXPECT_EQ(ReadFile(drive.file("work/upload.zip.FILE_ID.DIZ.save")), kExpected);
+}
+
 TEST_F(EmergencySaveTest, EveryLineIsWrittenWholeUpToLineFifteen) {
   // A line of 48 characters, and text pushed down to line 15 as one line
   // of 211; trailing blanks go, blank lines are empty.

@@ -87,11 +87,13 @@ TEST(CommandLine, HelpAndVersion) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(
-        r.out.starts_with("Usage: quelp [PATH]\n       quelp -h | --help | -V | --version\n"))
+        r.out.starts_with("Usage: quelp [PATH]\n       quelp --check [-r] PATH...\n"
+                          "       quelp --fix [-r] [--dry-run] PATH...\n"
+                          "       quelp -h | --help | -V | --version\n"))
         << r.out;
-    for (const char* part :
-         {"FILE_ID.DIZ", "drive C: is the root of the filesystem", "quelp was started in",
-          "PATH is a directory to start in", "Escape", "F1", "Exit status"})
+    for (const char* part : {"FILE_ID.DIZ", "drive C: is the root of the filesystem",
+                             "quelp was started in", "PATH is a directory to start in", "Escape",
+                             "F1", "Exit status", "ZIP archive", "quelp --check -r", "--dry-run"})
       EXPECT_NE(r.out.find(part), std::string::npos) << part;
   }
 }
@@ -106,7 +108,8 @@ TEST(CommandLine, EachFormItsStatusAndItsStandardError) {
   DizDirectory d("x\r\n");
   ASSERT_FALSE(d.path.empty());
   std::ofstream(d.path + "/notes.txt") << "x";
-  const std::string kNoTerminal = "quelp: cannot use this terminal\n";
+  const std::string kNoTerminal =
+      "quelp: cannot use this terminal: standard input and output must be a terminal\n";
   const std::vector<Form> forms = {
       // Accepted: the program goes on to the terminal, which is not there.
       {{}, 1, kNoTerminal},
@@ -123,11 +126,20 @@ TEST(CommandLine, EachFormItsStatusAndItsStandardError) {
        "quelp: " + d.path + "/gone: No such file or directory\n"},
       {{d.path + "/notes.txt"},
        2,
-       "quelp: " + d.path + "/notes.txt: neither a directory nor a file named FILE_ID.DIZ\n"},
+       "quelp: " + d.path +
+           "/notes.txt: neither a directory, a ZIP archive nor a file named FILE_ID.DIZ\n"},
       {{""}, 2, "quelp: '': No such file or directory\n"},
       {{"--versions"}, 2, "quelp: unknown option '--versions' (see quelp --help)\n"},
       {{"-x"}, 2, "quelp: unknown option '-x' (see quelp --help)\n"},
       {{"--help=all"}, 2, "quelp: option '--help' takes no argument (see quelp --help)\n"},
+      {{"--check"}, 2, "quelp: --check needs at least one PATH (see quelp --help)\n"},
+      {{"--check", "--fix", d.path},
+       2,
+       "quelp: --check and --fix cannot be given together (see quelp --help)\n"},
+      {{"-r", d.path}, 2, "quelp: -r and --dry-run go with --check or --fix (see quelp --help)\n"},
+      {{"--check", "--dry-run", d.path},
+       2,
+       "quelp: --dry-run goes with --fix (see quelp --help)\n"},
   };
   std::filesystem::create_directory(d.path + "/sub");
   for (const auto& f : forms) {

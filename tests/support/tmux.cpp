@@ -189,7 +189,8 @@ std::string TmuxSession::capture() {
   return text;
 }
 
-std::string TmuxSession::captureWithAttributes() {
+std::string TmuxSession::captureWithAttributes(bool trailingBlanks) {
+  if (trailingBlanks) return tmux({"capture-pane", "-p", "-e", "-N", "-t", "main:0"});
   return tmux({"capture-pane", "-p", "-e", "-t", "main:0"});
 }
 

@@ -54,8 +54,10 @@ class TmuxSession {
   // The rows joined with '\n'.
   std::string capture();
   // The pane's text with the escape sequences of its colours and video
-  // attributes (capture-pane -e).
-  std::string captureWithAttributes();
+  // attributes (capture-pane -e); with `trailingBlanks`, the blanks at the
+  // ends of the rows as well (-N), which tmux otherwise leaves out even
+  // when they are coloured.
+  std::string captureWithAttributes(bool trailingBlanks = false);
   // Polls the pane until `text` appears on it; false at the deadline.
   bool waitFor(const std::string& text,
                std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));

@@ -42,8 +42,12 @@ std::string Describe(const KeyEvent& ev) {
 // Shows a frame, the keys it reads (row 5: the last, row 6: how many) and
 // the cursor in its two shapes; "Q" ends it, "B" makes the cursor a block.
 int RunDriver() {
-  auto platform = MakeTerminalPlatform();
-  if (!platform) return 3;
+  std::string why;
+  auto platform = MakeTerminalPlatform(why);
+  if (!platform) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return 3;
+  }
   Platform& p = *platform;
   platform->emergencySave = [] {
     std::ofstream("emergency.txt") << "saved";
@@ -61,6 +65,11 @@ int RunDriver() {
       if (ev.key == "Q") return 0;
       if (ev.key == "B") p.cursor.first = 0;
       ++count;
+      // Each key with the window's size when the program took it.
+      winsize ws{};
+      ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws);
+      std::ofstream("keys.log", std::ios::app)
+          << Describe(ev) << " at " << ws.ws_col << "x" << ws.ws_row << "\n";
       Put(p, 5, 1, "key " + Describe(ev) + "          ");
       Put(p, 6, 1, "count " + std::to_string(count) + "   ");
     }
@@ -180,7 +189,7 @@ TEST(TerminalInTmux, DecodesKeysOnEachTerminalType) {
   }
 }
 
-TEST(TerminalInTmux, SmallWindowShowsTheNoticeAndGrowingRedraws) {
+TEST(TerminalInTmux, SmallWindowShowsTheNoticeHoldsKeysAndGrowingRedraws) {
   TmuxSession t(DriverOptions());
   ASSERT_TRUE(t.started());
   ASSERT_TRUE(t.waitFor("driver"));
@@ -189,13 +198,37 @@ TEST(TerminalInTmux, SmallWindowShowsTheNoticeAndGrowingRedraws) {
   t.resize(70, 20);
   ASSERT_TRUE(t.waitFor("Please enlarge the window to 80x24 (now 70x20)"));
   EXPECT_EQ(t.capture().find("driver"), std::string::npos);
+  // A key typed now waits until the page is shown again.
+  t.sendKeys({"y"});
+  // Narrower than the notice: it is broken between words to fit.
+  t.resize(20, 10);
+  ASSERT_TRUE(t.waitFor("20x10)"));
+  auto small = t.captureLines();
+  EXPECT_EQ(small[0], "Please enlarge the  ");
+  EXPECT_EQ(small[1], "window to 80x24 (now");
+  EXPECT_EQ(small[2], "20x10)              ");
+  EXPECT_EQ(t.capture().find("count 2"), std::string::npos);
   t.resize(80, 24);
   ASSERT_TRUE(t.waitFor("driver"));
+  ASSERT_TRUE(t.waitFor("count 2 "));
   auto lines = t.captureLines();
-  EXPECT_EQ(lines[4].substr(0, 17), "key chr 120 plain");  // state kept
+  EXPECT_EQ(lines[4].substr(0, 17), "key chr 121 plain");  // state kept, the key taken
   EXPECT_EQ(lines[22].substr(0, 11), "status line");
+  std::ifstream log(t.directory() + "/keys.log");
+  std::string taken((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(taken, "chr 120 plain at 80x25\nchr 121 plain at 80x24\n");
   t.sendKeys({"Q"});
   ASSERT_TRUE(t.waitForExit());
+}
+
+// A terminal that cannot place the cursor is refused, and left as it was.
+TEST(TerminalInTmux, TerminalWithoutCursorAddressingIsRefused) {
+  TmuxSession t(DriverOptions("dumb"));
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.waitForExit());
+  EXPECT_EQ(t.exitStatus(), 3);
+  EXPECT_EQ(t.standardError(), "TERM=dumb cannot place the cursor\n");
+  EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
 }
 
 struct SignalCase {

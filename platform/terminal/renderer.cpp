@@ -1,0 +1,453 @@
+#include "platform/terminal/renderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/cp437.h"
+
+namespace quelp::term {
+
+namespace {
+
+bool Blank(uint8_t ch) {
+  return ch == 0 || ch == ' ' || ch == 0xFF;
+}
+
+// `seq` repeated `n` times, or false when it would be no shorter than
+// `limit` (or there is no such sequence).
+bool Repeat(const std::string& seq, int n, size_t limit, std::string& out) {
+  if (seq.empty() || seq.size() * static_cast<size_t>(n) >= limit) return false;
+  out.clear();
+  for (int i = 0; i < n; ++i) out += seq;
+  return true;
+}
+
+// Keeps `candidate` in `best` when it is shorter.
+void Keep(bool ok, const std::string& candidate, bool& found, std::string& best) {
+  if (ok && (!found || candidate.size() < best.size())) {
+    best = candidate;
+    found = true;
+  }
+}
+
+}  // namespace
+
+std::array<CellStyle, 256> StylesFor(const TerminalCaps& caps, ColourMode mode) {
+  std::array<CellStyle, 256> styles;
+  for (int a = 0; a < 256; ++a) {
+    CellStyle s = StyleForAttribute(static_cast<uint8_t>(a), mode);
+    s.pair = 0;  // the colours say it all
+    s.bold = s.bold && !caps.bold.empty();
+    s.blink = s.blink && !caps.blink.empty();
+    s.reverse = s.reverse && !caps.rev.empty();
+    s.underline = s.underline && !caps.smul.empty();
+    styles[static_cast<size_t>(a)] = s;
+  }
+  return styles;
+}
+
+bool SameLook(const Cell& a, const Cell& b, const std::array<CellStyle, 256>& styles) {
+  if (a == b) return true;
+  const CellStyle& sa = styles[a.attr];
+  const CellStyle& sb = styles[b.attr];
+  if (Blank(a.ch) && Blank(b.ch)) {
+    // A blank shows its background (its foreground in reverse video) and
+    // its underline; the rest of its rendition cannot be seen.
+    if (sa.reverse != sb.reverse || sa.underline != sb.underline) return false;
+    if (sa.reverse) return sa.fg == sb.fg && sa.bold == sb.bold && sa.blink == sb.blink;
+    return sa.bg == sb.bg;
+  }
+  return a.ch == b.ch && sa == sb;
+}
+
+Renderer::Renderer(const TerminalCaps& caps, ColourMode mode, OutputSink sink)
+    : caps_(caps), mode_(mode), sink_(std::move(sink)), styles_(StylesFor(caps, mode)) {
+  const int colours = mode == ColourMode::kColours16 ? 16 : mode == ColourMode::kColours8 ? 8 : 0;
+  for (int i = 0; i < colours; ++i) {
+    fgSeq_[static_cast<size_t>(i)] = Format(caps_.setaf, i);
+    bgSeq_[static_cast<size_t>(i)] = Format(caps_.setab, i);
+  }
+  // One SGR can carry several changes only when all of them are SGRs.
+  ecma_ = sgrParams(caps_.bold, boldP_) && sgrParams(caps_.blink, blinkP_) &&
+          sgrParams(caps_.rev, revP_) && sgrParams(caps_.smul, smulP_) &&
+          caps_.sgr0.find("\x1b[") != std::string::npos;
+  for (int i = 0; i < colours && ecma_; ++i)
+    ecma_ = sgrParams(fgSeq_[static_cast<size_t>(i)], fgP_[static_cast<size_t>(i)]) &&
+            sgrParams(bgSeq_[static_cast<size_t>(i)], bgP_[static_cast<size_t>(i)]);
+  // An underline ended by SGR 24 marks the later ECMA-48 SGRs, which end
+  // each attribute alone (a VT100's rmul is the reset of all of them).
+  ecmaEnds_ = ecma_ && sgrParams(caps_.rmul, rmulP_) && rmulP_ == "24";
+  out_.reserve(16384);
+  setSize(kScreenRows, kScreenCols);
+}
+
+// The parameters of an ECMA-48 SGR sequence (ESC [ digits and ; m); an
+// absent capability passes with none.
+bool Renderer::sgrParams(const std::string& seq, std::string& params) const {
+  params.clear();
+  if (seq.empty()) return true;
+  if (seq.size() < 4 || seq.compare(0, 2, "\x1b[") != 0 || seq.back() != 'm') return false;
+  params = seq.substr(2, seq.size() - 3);
+  return !params.empty() && params.find_first_not_of("0123456789;") == std::string::npos;
+}
+
+void MotionTable::reset(const std::string& capability, bool position, int most) {
+  capability_ = capability;
+  position_ = position;
+  made_.assign(static_cast<size_t>(most), std::string());
+  done_.assign(static_cast<size_t>(most), false);
+}
+
+const std::string& MotionTable::at(int n) {
+  const size_t i = static_cast<size_t>(n);
+  if (!done_[i]) {
+    made_[i] = Format(capability_, position_ ? n - 1 : n);
+    done_[i] = true;
+  }
+  return made_[i];
+}
+
+void Renderer::setSize(int rows, int cols) {
+  rows_ = rows;
+  cols_ = cols;
+  const int most = std::max(rows, cols) + 1;
+  cufN_.reset(caps_.cuf, false, most);
+  cubN_.reset(caps_.cub, false, most);
+  cuuN_.reset(caps_.cuu, false, most);
+  cudN_.reset(caps_.cud, false, most);
+  hpaN_.reset(caps_.hpa, true, most);
+  vpaN_.reset(caps_.vpa, true, most);
+  cup_.assign(static_cast<size_t>(std::max(0, rows * cols)), std::string());
+  valid_ = false;
+  termRow_ = 0;
+}
+
+void Renderer::invalidate() {
+  valid_ = false;
+  rendKnown_ = false;
+  termRow_ = 0;
+  visibility_ = -1;
+  shape_ = -1;
+}
+
+// The shortest way from the rendition `from` (unknown unless `known`) to
+// `to`: the changed parameters in one SGR, or a reset and the whole of
+// `to`, whichever is shorter.
+void Renderer::appendSwitch(std::string& out, const CellStyle& from, bool known,
+                            const CellStyle& to) const {
+  if (known && from == to) return;
+  const bool colours = mode_ != ColourMode::kMonochrome;
+  if (ecma_) {
+    std::string whole;
+    auto add = [](std::string& p, const std::string& param) {
+      if (!p.empty()) p += ';';
+      p += param;
+    };
+    if (to.bold) add(whole, boldP_);
+    if (to.blink) add(whole, blinkP_);
+    if (to.reverse) add(whole, revP_);
+    if (to.underline) add(whole, smulP_);
+    if (colours) {
+      add(whole, fgP_[static_cast<size_t>(to.fg)]);
+      add(whole, bgP_[static_cast<size_t>(to.bg)]);
+    }
+    if (!known) {
+      // The terminal's own reset, which may put back more than the
+      // rendition (such as the character set), then what `to` needs.
+      out += caps_.sgr0;
+      if (!whole.empty()) out += "\x1b[" + whole + "m";
+      return;
+    }
+    // SGR 22, 25 and 27 end bold, blink and reverse video alone on the
+    // terminals that end underline with SGR 24; terminfo names no such
+    // capability (only sgr0, which ends all of them).
+    const bool ends = (from.bold && !to.bold) || (from.blink && !to.blink) ||
+                      (from.reverse && !to.reverse) || (from.underline && !to.underline);
+    std::string reset = whole.empty() ? "0" : "0;" + whole;
+    if (ends && !ecmaEnds_) {
+      out += "\x1b[" + reset + "m";
+      return;
+    }
+    std::string changes;
+    if (from.bold != to.bold) add(changes, to.bold ? boldP_ : "22");
+    if (from.blink != to.blink) add(changes, to.blink ? blinkP_ : "25");
+    if (from.reverse != to.reverse) add(changes, to.reverse ? revP_ : "27");
+    if (from.underline != to.underline) add(changes, to.underline ? smulP_ : rmulP_);
+    if (colours && from.fg != to.fg) add(changes, fgP_[static_cast<size_t>(to.fg)]);
+    if (colours && from.bg != to.bg) add(changes, bgP_[static_cast<size_t>(to.bg)]);
+    out += "\x1b[" + (changes.size() <= reset.size() ? changes : reset) + "m";
+    return;
+  }
+  // Sequences of their own: an attribute can be ended only by the reset
+  // of all of them.
+  const bool ends = !known || (from.bold && !to.bold) || (from.blink && !to.blink) ||
+                    (from.reverse && !to.reverse) || (from.underline && !to.underline);
+  if (ends) {
+    out += caps_.sgr0;
+    if (to.bold) out += caps_.bold;
+    if (to.blink) out += caps_.blink;
+    if (to.reverse) out += caps_.rev;
+    if (to.underline) out += caps_.smul;
+    if (colours) out += fgSeq_[static_cast<size_t>(to.fg)] + bgSeq_[static_cast<size_t>(to.bg)];
+    return;
+  }
+  if (to.bold && !from.bold) out += caps_.bold;
+  if (to.blink && !from.blink) out += caps_.blink;
+  if (to.reverse && !from.reverse) out += caps_.rev;
+  if (to.underline && !from.underline) out += caps_.smul;
+  if (colours && from.fg != to.fg) out += fgSeq_[static_cast<size_t>(to.fg)];
+  if (colours && from.bg != to.bg) out += bgSeq_[static_cast<size_t>(to.bg)];
+}
+
+// The rendition a cell is written in: its own, except that a blank keeps
+// whatever of the current rendition it does not show.
+CellStyle Renderer::targetStyle(const Cell& cell) const {
+  const CellStyle& want = styles_[cell.attr];
+  if (!rendKnown_ || !Blank(cell.ch) || want.reverse || want.underline) return want;
+  CellStyle s = rend_;
+  s.bg = want.bg;
+  s.reverse = false;
+  s.underline = false;
+  return s;
+}
+
+bool Renderer::vertical(int from, int to, std::string& out) {
+  out.clear();
+  if (from == to) return true;
+  const int n = std::abs(to - from);
+  bool found = false;
+  std::string best, c;
+  const std::string& absolute = vpaN_.at(to);
+  Keep(!absolute.empty(), absolute, found, best);
+  const std::string& counted = (to > from ? cudN_ : cuuN_).at(n);
+  Keep(!counted.empty(), counted, found, best);
+  Keep(Repeat(to > from ? caps_.cud1 : caps_.cuu1, n, found ? best.size() : 1000, c), c, found,
+       best);
+  out = best;
+  return found;
+}
+
+bool Renderer::horizontal(int from, int to, std::string& out) {
+  out.clear();
+  if (from == to) return true;
+  const int n = std::abs(to - from);
+  bool found = false;
+  std::string best, c;
+  const std::string& absolute = hpaN_.at(to);
+  Keep(!absolute.empty(), absolute, found, best);
+  const std::string& counted = (to > from ? cufN_ : cubN_).at(n);
+  Keep(!counted.empty(), counted, found, best);
+  Keep(Repeat(to > from ? caps_.cuf1 : caps_.cub1, n, found ? best.size() : 1000, c), c, found,
+       best);
+  out = best;
+  return found;
+}
+
+const std::string& Renderer::absolute(int row, int col) {
+  std::string& s = cup_[static_cast<size_t>((row - 1) * cols_ + (col - 1))];
+  if (s.empty())
+    s = (row == 1 && col == 1 && !caps_.home.empty()) ? caps_.home
+                                                      : Format(caps_.cup, row - 1, col - 1);
+  return s;
+}
+
+// Puts the terminal's cursor on (row, col) the cheapest way it can find;
+// rewriting the cells in between counts the rendition it leaves behind.
+void Renderer::moveTo(int row, int col, const Page& page) {
+  if (termRow_ == row && termCol_ == col) return;
+  std::string best = absolute(row, col);
+  if (termRow_ > 0) {
+    std::string v, h;
+    const bool past = termCol_ > cols_;  // only CR or an absolute move is safe there
+    if (!past && vertical(termRow_, row, v) && horizontal(termCol_, col, h) &&
+        v.size() + h.size() < best.size())
+      best = v + h;
+    if (!caps_.cr.empty() && vertical(termRow_, row, v) && horizontal(1, col, h) &&
+        caps_.cr.size() + v.size() + h.size() < best.size())
+      best = caps_.cr + v + h;
+    if (!past && termRow_ == row && termCol_ < col) {
+      // Rewrite the cells in between, which show what the page has.
+      std::string rewrite;
+      CellStyle rend = rend_;
+      const CellStyle& want = styles_[page.at(row, col).attr];
+      std::string after, direct;
+      appendSwitch(direct, rend_, rendKnown_, want);
+      bool cheaper = rendKnown_;
+      for (int c = termCol_; c < col && cheaper; ++c) {
+        const Cell& cell = page.at(row, c);
+        const CellStyle& s = styles_[cell.attr];
+        CellStyle to = s;
+        if (Blank(cell.ch) && !s.reverse && !s.underline) {
+          to = rend;
+          to.bg = s.bg;
+          to.reverse = false;
+          to.underline = false;
+        }
+        appendSwitch(rewrite, rend, true, to);
+        rend = to;
+        AppendUtf8(rewrite, GlyphForCell(cell.ch));
+        cheaper = rewrite.size() < best.size() + direct.size();
+      }
+      appendSwitch(after, rend, true, want);
+      if (cheaper && rewrite.size() + after.size() < best.size() + direct.size()) {
+        out_ += rewrite;
+        rend_ = rend;
+        termCol_ = col;
+        return;
+      }
+    }
+  }
+  out_ += best;
+  termRow_ = row;
+  termCol_ = col;
+}
+
+void Renderer::put(int row, int col, const Cell& cell) {
+  const CellStyle to = targetStyle(cell);
+  appendSwitch(out_, rend_, rendKnown_, to);
+  rend_ = to;
+  rendKnown_ = true;
+  AppendUtf8(out_, GlyphForCell(cell.ch));
+  const size_t i = static_cast<size_t>((row - 1) * kScreenCols + (col - 1));
+  shown_.cells[i] = cell;
+  if (!known_[i]) --unknown_;
+  known_[i] = true;
+  if (col < cols_) {
+    termCol_ = col + 1;
+  } else if (caps_.autoMargins && caps_.eatNewline) {
+    termCol_ = cols_ + 1;  // the wrap waits for the next glyph
+  } else if (caps_.autoMargins) {
+    termRow_ = row + 1;
+    termCol_ = 1;
+  }
+}
+
+// Clears the screen in the page's normal colours; what the clear leaves is
+// known only where the terminal fills it with the current background (or
+// there are no colours).
+void Renderer::beginRedraw() {
+  const CellStyle normal = styles_[0x07];
+  appendSwitch(out_, rend_, rendKnown_, normal);
+  rend_ = normal;
+  rendKnown_ = true;
+  const bool blankKnown =
+      !caps_.clear.empty() && (caps_.backColourErase || mode_ == ColourMode::kMonochrome);
+  if (!caps_.clear.empty()) {
+    out_ += caps_.clear;
+    termRow_ = 1;
+    termCol_ = 1;
+  } else {
+    termRow_ = 0;
+  }
+  for (size_t i = 0; i < shown_.cells.size(); ++i) {
+    shown_.cells[i] = Cell{' ', 0x07};
+    known_[i] = blankKnown;
+  }
+  unknown_ = blankKnown ? 0 : static_cast<int>(shown_.cells.size());
+  valid_ = true;
+}
+
+void Renderer::placeCursor(const CursorState& cursor, const Page& page) {
+  const bool visible = cursor.visible && cursor.row >= 1 &&
+                       cursor.row <= std::min(rows_, kScreenRows) && cursor.col >= 1 &&
+                       cursor.col <= kScreenCols;
+  const bool block = BlockCursor(cursor.first, cursor.last);
+  int visibility = 0;
+  if (visible) {
+    const size_t before = out_.size();
+    moveTo(cursor.row, cursor.col, page);
+    // When the cursor passed where it ends, saving it there (DECSC, sc)
+    // and restoring it now (DECRC, rc) may be shorter than the move; the
+    // restore puts back the rendition of that moment too.
+    const size_t saveRestore = caps_.sc.size() + caps_.rc.size();
+    if (saveAt_ != std::string::npos && !caps_.sc.empty() && !caps_.rc.empty() &&
+        saveRestore < out_.size() - before) {
+      out_.resize(before);
+      out_.insert(saveAt_, caps_.sc);
+      out_ += caps_.rc;
+      termRow_ = cursor.row;
+      termCol_ = cursor.col;
+      rend_ = savedRend_;
+      rendKnown_ = savedRendKnown_;
+    }
+    const int shape = block ? 1 : 0;
+    if (!caps_.ss.empty() && shape_ != shape) {
+      // DECSCUSR: 1 blinking block, 3 blinking underline, as the PC cursor blinks.
+      out_ += Format(caps_.ss, block ? 1 : 3);
+      shape_ = shape;
+    }
+    // Without a shape sequence a block is the terminal's very visible cursor.
+    visibility = block && caps_.ss.empty() && !caps_.cvvis.empty() ? 2 : 1;
+  }
+  if (visibility != visibility_) {
+    out_ += visibility == 0 ? caps_.civis : visibility == 2 ? caps_.cvvis : caps_.cnorm;
+    visibility_ = visibility;
+  }
+}
+
+void Renderer::noteSavePoint() {
+  saveAt_ = out_.size();
+  savedRend_ = rend_;
+  savedRendKnown_ = rendKnown_;
+}
+
+void Renderer::update(const Page& page, const CursorState& cursor) {
+  if (valid_ && cursor == lastCursor_ &&
+      std::memcmp(page.cells.data(), shown_.cells.data(), sizeof page.cells) == 0)
+    return;
+  out_.clear();
+  if (!valid_) beginRedraw();
+  const int rows = std::min(rows_, kScreenRows);
+  const bool lastCellScrolls = caps_.autoMargins && !caps_.eatNewline;
+  saveAt_ = std::string::npos;
+  if (termRow_ == cursor.row && termCol_ == cursor.col) noteSavePoint();
+  for (int r = 1; r <= rows; ++r) {
+    const size_t rowStart = static_cast<size_t>((r - 1) * kScreenCols);
+    if (unknown_ == 0 && std::memcmp(&page.cells[rowStart], &shown_.cells[rowStart],
+                                     kScreenCols * sizeof(Cell)) == 0)
+      continue;
+    for (int c = 1; c <= kScreenCols; ++c) {
+      const size_t i = rowStart + static_cast<size_t>(c - 1);
+      const Cell& want = page.cells[i];
+      if (known_[i] && (want == shown_.cells[i] || SameLook(shown_.cells[i], want, styles_))) {
+        shown_.cells[i] = want;
+        continue;
+      }
+      if (lastCellScrolls && r == rows_ && c == cols_) {
+        // Writing there would scroll the screen on this terminal.
+        shown_.cells[i] = want;
+        if (!known_[i]) --unknown_;
+        known_[i] = true;
+        continue;
+      }
+      moveTo(r, c, page);
+      put(r, c, want);
+      if (termRow_ == cursor.row && termCol_ == cursor.col) noteSavePoint();
+    }
+  }
+  placeCursor(cursor, page);
+  lastCursor_ = cursor;
+  if (!out_.empty()) sink_(out_);
+}
+
+void Renderer::showText(const std::vector<std::string>& lines) {
+  out_.clear();
+  beginRedraw();
+  for (size_t i = 0; i < lines.size() && static_cast<int>(i) < rows_; ++i) {
+    if (lines[i].empty()) continue;
+    const int row = static_cast<int>(i) + 1;
+    if (termRow_ != row || termCol_ != 1) out_ += absolute(row, 1);
+    out_ += lines[i];
+    termRow_ = row;
+    termCol_ = static_cast<int>(lines[i].size()) + 1;
+    if (termCol_ > cols_) termRow_ = 0;
+  }
+  if (visibility_ != 0) {
+    out_ += caps_.civis;
+    visibility_ = 0;
+  }
+  valid_ = false;
+  sink_(out_);
+}
+
+}  // namespace quelp::term

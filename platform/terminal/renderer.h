@@ -1,0 +1,125 @@
+// Turns the page the terminal shows into the next one with the fewest
+// bytes it can find: only the cells whose look changed, reached by the
+// cheapest cursor motion the terminal has (absolute, relative, CR, LF, BS,
+// or rewriting the unchanged cells in between), each rendition reached
+// from the one the terminal has with one sequence, and the cursor left
+// where and as the page wants it. An update's bytes go out in one piece
+// through the sink; an update that changes nothing sends nothing.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/terminal/cell_style.h"
+#include "platform/terminal/terminal_caps.h"
+
+namespace quelp::term {
+
+// A parameterised capability made for a count or position when it is
+// first needed, then kept ("" when the terminal has none).
+class MotionTable {
+ public:
+  // `position`: the parameter is a row or column, counted from 1 here and
+  // from 0 by terminfo.
+  void reset(const std::string& capability, bool position, int most);
+  const std::string& at(int n);
+
+ private:
+  std::string capability_;
+  bool position_ = false;
+  std::vector<std::string> made_;
+  std::vector<bool> done_;
+};
+
+// Where an update's bytes go: once per update that changes anything.
+using OutputSink = std::function<void(std::string_view bytes)>;
+
+// The styles a terminal shows for the 256 attribute bytes, without the
+// video attributes it cannot show.
+std::array<CellStyle, 256> StylesFor(const TerminalCaps& caps, ColourMode mode);
+
+// Whether two cells look the same with these styles: the same glyph in
+// the same style, or two blanks that show the same colour and lines.
+bool SameLook(const Cell& a, const Cell& b, const std::array<CellStyle, 256>& styles);
+
+class Renderer {
+ public:
+  Renderer(const TerminalCaps& caps, ColourMode mode, OutputSink sink);
+
+  // The terminal's size. What it shows is taken as unknown: the next
+  // update draws everything.
+  void setSize(int rows, int cols);
+  // The terminal's contents, rendition and cursor are unknown (after a
+  // stop, or another program's output): the next update clears the screen
+  // and draws everything.
+  void invalidate();
+  // Brings the terminal from what it shows to `page` (as many rows as fit)
+  // and `cursor`.
+  void update(const Page& page, const CursorState& cursor);
+  // Clears the screen and shows `lines` from the top left with the cursor
+  // hidden; the next update draws the whole page again.
+  void showText(const std::vector<std::string>& lines);
+
+  // Whether the terminal shows what the renderer knows of (false after a
+  // size change or invalidate(), until the next update).
+  bool drawn() const { return valid_; }
+
+  // Whether a cursor shape has been sent (and so Se should end it).
+  bool cursorShapeSent() const { return shape_ >= 0; }
+
+ private:
+  bool sgrParams(const std::string& seq, std::string& params) const;
+  void appendSwitch(std::string& out, const CellStyle& from, bool known, const CellStyle& to) const;
+  CellStyle targetStyle(const Cell& cell) const;
+  bool vertical(int from, int to, std::string& out);
+  bool horizontal(int from, int to, std::string& out);
+  const std::string& absolute(int row, int col);
+  void moveTo(int row, int col, const Page& page);
+  void put(int row, int col, const Cell& cell);
+  void beginRedraw();
+  void placeCursor(const CursorState& cursor, const Page& page);
+  // The terminal's cursor is where the page's cursor ends: a place to save it.
+  void noteSavePoint();
+
+  TerminalCaps caps_;
+  ColourMode mode_;
+  OutputSink sink_;
+  std::array<CellStyle, 256> styles_;
+
+  int rows_ = kScreenRows, cols_ = kScreenCols;
+  // Motion sequences by count or position.
+  MotionTable cufN_, cubN_, cuuN_, cudN_, hpaN_, vpaN_;
+  std::vector<std::string> cup_;
+
+  // Rendition sequences: the ECMA-48 parameters when every attribute and
+  // colour sequence of the terminal is a plain SGR, which lets one
+  // sequence carry several changes.
+  bool ecma_ = false;
+  bool ecmaEnds_ = false;  // SGR 22, 24, 25 and 27 end one attribute each
+  std::string boldP_, blinkP_, revP_, smulP_, rmulP_;
+  std::array<std::string, 16> fgP_, bgP_;      // parameters (ecma_)
+  std::array<std::string, 16> fgSeq_, bgSeq_;  // whole sequences
+
+  // What the terminal shows.
+  Page shown_;
+  std::array<bool, kScreenRows * kScreenCols> known_{};
+  int unknown_ = 0;     // cells whose look the terminal has not been told
+  bool valid_ = false;  // false: clear and draw everything
+  CursorState lastCursor_;
+  int termRow_ = 0, termCol_ = 0;  // 0: unknown; col cols_+1: past the last column
+  CellStyle rend_;
+  bool rendKnown_ = false;
+  int visibility_ = -1;  // 0 hidden, 1 normal, 2 very visible, -1 unknown
+  int shape_ = -1;       // 0 underline, 1 block, -1 not sent
+
+  std::string out_;
+  size_t saveAt_ = std::string::npos;  // where in out_ the cursor could be saved
+  CellStyle savedRend_;
+  bool savedRendKnown_ = false;
+};
+
+}  // namespace quelp::term

@@ -1,0 +1,39 @@
+// What the terminal can do, read from its terminfo entry: the sequences
+// the renderer and the platform send, as terminfo gives them.
+#pragma once
+
+#include <string>
+
+namespace quelp::term {
+
+struct TerminalCaps {
+  // Cursor motion. The parameterised ones are terminfo templates, formatted
+  // with Format(); the others are ready to send. Empty: the terminal has none.
+  std::string cup, hpa, vpa, cuf, cub, cuu, cud;
+  std::string home, cr, cuf1, cub1, cuu1, cud1;
+  std::string sc, rc;  // save and restore the cursor (and the rendition)
+  std::string clear;
+  // Video attributes and colours.
+  std::string sgr0, bold, blink, rev, smul, rmul, setaf, setab;
+  int colors = 0;
+  // Cursor visibility and shape (Ss and Se are extended capabilities).
+  std::string civis, cnorm, cvvis, ss, se;
+  // The alternate screen, and the bell.
+  std::string smcup, rmcup, bel;
+  std::string rmkx;                      // the cursor keys in their normal mode
+  bool autoMargins = false;              // am: writing the last column wraps
+  bool eatNewline = false;               // xenl: ... only when the next glyph comes
+  bool backColourErase = false;          // bce: erasing fills with the current background
+  int entryLines = 0, entryColumns = 0;  // the entry's own size, for when the tty has none
+};
+
+// Reads the entry of terminal type `term` (nullptr: $TERM) for the terminal
+// on `fd` through the terminfo library, which stays set up for the key
+// definitions (terminfo_keys.h). False when there is no such entry.
+bool LoadTerminalCaps(const char* term, int fd, TerminalCaps& caps);
+
+// A terminfo template with its parameters filled in ("" for an empty one).
+std::string Format(const std::string& capability, int p1);
+std::string Format(const std::string& capability, int p1, int p2);
+
+}  // namespace quelp::term

@@ -1,0 +1,131 @@
+// The built program on a ZIP archive: `quelp upload.zip` in a real
+// terminal, edited and saved, then the archive checked; and --check and
+// --fix as a shell runs them.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "services/zip_fixture.h"
+#include "support/tmux.h"
+
+namespace quelp {
+namespace {
+
+using testing::Member;
+using testing::MemberInfo;
+using testing::MemberNames;
+using testing::Shell;
+using testing::TmuxOptions;
+using testing::TmuxSession;
+
+struct TempDir {
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qa-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  std::string file(const std::string& name) const { return path + "/" + name; }
+  std::string path;
+};
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The road of one use, at 80x24 and at 80x25.
+class ArchiveRoad : public ::testing::TestWithParam<int> {};
+
+TEST_P(ArchiveRoad, EditTheDescriptionOfAnArchive) {
+  TempDir dir;
+  ASSERT_FALSE(dir.path.empty());
+  std::string program;
+  for (int i = 0; i < 4000; ++i) program += static_cast<char>((i * 7919) % 251);
+  WriteBytes(dir.file("GAME.EXE"), program);
+  WriteBytes(dir.file("FILE_ID.DIZ"), "Game 2.0 - a game\r\nsecond line\r\n");
+  WriteBytes(dir.file("ORDER.TXT"), "How to order.\r\n");
+  ASSERT_EQ(Shell("cd '" + dir.path +
+                  "' && zip -q upload.zip GAME.EXE FILE_ID.DIZ ORDER.TXT && rm GAME.EXE "
+                  "FILE_ID.DIZ ORDER.TXT"),
+            0);
+  const std::string before = ReadBytes(dir.file("upload.zip"));
+
+  TmuxOptions options;
+  options.rows = GetParam();
+  options.workingDirectory = dir.path;
+  options.command = {QUELP_BINARY, "upload.zip"};
+  TmuxSession t(options);
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.waitFor("<esc> = Exit text editor")) << t.capture();
+  ASSERT_TRUE(t.waitFor("UPLOAD.ZIP\\FILE_ID")) << t.capture();
+  ASSERT_TRUE(t.waitFor("second line")) << t.capture();
+  t.sendKeys({"Down", "End"});
+  t.sendText("changed");
+  ASSERT_TRUE(t.waitFor("second line changed")) << t.capture();
+  t.sendKeys({"Escape"});
+  ASSERT_TRUE(t.waitFor("<esc> = Exit Save/Print")) << t.capture();
+  t.sendKeys({"1"});
+  ASSERT_TRUE(t.waitFor("<esc> = Exit save")) << t.capture();
+  t.sendKeys({"Enter"});
+  ASSERT_TRUE(t.waitFor("<esc> = Exit Save/Print")) << t.capture();
+  t.sendKeys({"3"});
+  ASSERT_TRUE(t.waitFor("<esc> = Exit program")) << t.capture();
+  t.sendKeys({"Escape"});
+  ASSERT_TRUE(t.waitForExit()) << t.capture();
+  EXPECT_EQ(t.exitStatus(), 0);
+
+  const std::string after = ReadBytes(dir.file("upload.zip"));
+  EXPECT_EQ(Shell("unzip -tqq '" + dir.file("upload.zip") + "'"), 0);
+  EXPECT_EQ(MemberNames(after), MemberNames(before));
+  EXPECT_EQ(Member(after, "FILE_ID.DIZ").bytes, "Game 2.0 - a game\r\nsecond line changed\r\n");
+  for (const char* name : {"GAME.EXE", "ORDER.TXT"}) {
+    const MemberInfo old = Member(before, name), now = Member(after, name);
+    EXPECT_EQ(now.compressed, old.compressed) << name;
+    EXPECT_EQ(now.crc, old.crc) << name;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path),
+                          std::filesystem::directory_iterator()),
+            1);
+  // What the program wrote passes its own check.
+  int status = -1;
+  EXPECT_EQ(testing::RunCommand({QUELP_BINARY, "--check", dir.file("upload.zip")}, &status), "");
+  EXPECT_EQ(status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ArchiveEndToEnd, ArchiveRoad, ::testing::Values(24, 25));
+
+TEST(ArchiveEndToEnd, CheckAndFixFromTheShell) {
+  TempDir dir;
+  ASSERT_FALSE(dir.path.empty());
+  std::filesystem::create_directories(dir.file("area/sub"));
+  WriteBytes(dir.file("area/FILE_ID.DIZ"), "Tool - does things\n");
+  WriteBytes(dir.file("area/sub/FILE_ID.DIZ"), "Fine - as it is\r\n");
+  int status = -1;
+  EXPECT_EQ(testing::RunCommand({QUELP_BINARY, "--check", "-r", dir.file("area")}, &status),
+            dir.file("area") + "/FILE_ID.DIZ:1: line ends in LF, not CR LF\n");
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(
+      testing::RunCommand({QUELP_BINARY, "--fix", "--dry-run", "-r", dir.file("area")}, &status),
+      dir.file("area") + "/FILE_ID.DIZ: fixed: line ends made CR LF\n");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadBytes(dir.file("area/FILE_ID.DIZ")), "Tool - does things\n");
+  testing::RunCommand({QUELP_BINARY, "--fix", "-r", dir.file("area")}, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadBytes(dir.file("area/FILE_ID.DIZ")), "Tool - does things\r\n");
+  EXPECT_EQ(testing::RunCommand({QUELP_BINARY, "--check", "-r", dir.file("area")}, &status), "");
+  EXPECT_EQ(status, 0);
+}
+
+}  // namespace
+}  // namespace quelp
