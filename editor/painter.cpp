@@ -92,9 +92,11 @@ void PaintFrame(EditorContext& ed) {
 
 void PaintWindow(EditorContext& ed) {
   EditorState& st = *ed.st;
-  for (int i = 0; i < st.WindowRows; ++i)
-    PrintAt(ed.sv, VisibleText(ed, st.ViewLine + i, st.ViewColumn, st.WindowColumns),
-            st.ScreenRow + i, st.ScreenColumn, st.TextColour);
+  std::string row;
+  for (int i = 0; i < st.WindowRows; ++i) {
+    ShownPart(ed, st.ViewLine + i, st.ViewColumn, st.WindowColumns, row);
+    PrintAt(ed.sv, row, st.ScreenRow + i, st.ScreenColumn, st.TextColour);
+  }
   if (st.Framed != 0) PaintFrame(ed);
   if (ed.mark.MarkActive) PaintBlockHighlight(ed);
 }

@@ -40,21 +40,21 @@ void RestoreFromSaved(EditorContext& ed, int row1, int col1, int row2, int col2)
 }  // namespace
 
 std::string VisibleText(EditorContext& ed, int line, int from, int width) {
-  const size_t w = static_cast<size_t>(MaxInt(width, 0));
-  if (line < 1 || line > ed.MaxLines || line > UpperBound(*ed.lines)) return std::string(w, ' ');
-  const std::string& text = ed.line(line);
   std::string shown;
-  if (from >= 1) {
-    if (static_cast<size_t>(from - 1) < text.size()) shown = text.substr(from - 1, w);
-    shown.resize(w, ' ');
-    return shown;
-  }
+  ShownPart(ed, line, from, width, shown);
+  return shown;
+}
+
+void ShownPart(EditorContext& ed, int line, int from, int width, std::string& shown) {
+  const size_t w = static_cast<size_t>(MaxInt(width, 0));
   shown.assign(w, ' ');
+  if (line < 1 || line > ed.MaxLines || line > UpperBound(*ed.lines)) return;
+  const std::string& text = ed.line(line);
   for (size_t i = 0; i < w; ++i) {
     const int at = from - 1 + static_cast<int>(i);
-    if (at >= 0 && static_cast<size_t>(at) < text.size()) shown[i] = text[static_cast<size_t>(at)];
+    if (at >= static_cast<int>(text.size())) break;
+    if (at >= 0) shown[i] = text[static_cast<size_t>(at)];
   }
-  return shown;
 }
 
 void WindowSetUp(EditorContext& ed) {
