@@ -108,7 +108,6 @@ void BlockStep(EditorContext& ed, KeyString& key) {
       DeleteBlock(ed);
       key = kNoOpKey;
     }
-    ed.RedrawAll = true;
   } else if (escape) {
     key = kNoOpKey;
   }

@@ -144,7 +144,6 @@ void DeleteBlock(EditorContext& ed) {
   // The changed line may end in blanks; they go when the cursor leaves it.
   ed.LineDirty = true;
   st.TextChanged = kTrue;
-  ed.RedrawAll = true;
 }
 
 }  // namespace quelp

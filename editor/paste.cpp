@@ -171,7 +171,6 @@ void PasteBlock(EditorContext& ed) {
   st.ViewLine = viewLine;
   st.ViewColumn = viewColumn;
   st.TextChanged = kTrue;
-  ed.RedrawAll = true;
 }
 
 }  // namespace quelp
