@@ -58,14 +58,7 @@ constexpr AltKey kAltKeys[] = {
     {'=', scan::kAlt1 + 11},
 };
 
-// A cursor or function key and its codes alone and with Shift, Ctrl and Alt
-// (0: the PC has none).
-struct NamedPcKey {
-  const char* name;
-  int plain, shift, ctrl, alt;
-};
-
-constexpr NamedPcKey kPcKeyCodes[] = {
+constexpr PcKey kPcKeyCodes[] = {
     {"Up", scan::kUp, scan::kUp, scan::kCtrlUp, scan::kAltUp},
     {"Down", scan::kDown, scan::kDown, scan::kCtrlDown, scan::kAltDown},
     {"Right", scan::kRight, scan::kRight, scan::kCtrlRight, scan::kAltRight},
@@ -123,7 +116,7 @@ const NameTable& Names() {
     t.add("NoOp", ExtendedKey(scan::kNoOp));
     t.add("C-2", ExtendedKey(scan::kCtrl2));
     t.add("S-Tab", ExtendedKey(scan::kShiftTab), true);
-    for (const NamedPcKey& k : kPcKeyCodes) {
+    for (const PcKey& k : kPcKeyCodes) {
       const std::string name = k.name;
       t.add(name, ExtendedKey(k.plain));
       t.add("S-" + name, ExtendedKey(k.shift), true);
@@ -193,6 +186,10 @@ bool ParseName(std::string_view name, KeyEvent& out) {
 }
 
 }  // namespace
+
+std::span<const PcKey> PcKeys() {
+  return kPcKeyCodes;
+}
 
 std::span<const AltKey> AltKeys() {
   return kAltKeys;

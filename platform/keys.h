@@ -65,6 +65,22 @@ struct AltKey {
   int scan;
 };
 std::span<const AltKey> AltKeys();
+
+// A cursor or function key of the PC keyboard and the scan code it gives
+// alone and with Shift, Ctrl or Alt held (0: the PC has no code for that
+// combination). For the cursor keys Shift gives the plain code; the Shift
+// flag tells them apart.
+struct PcKey {
+  const char* name;
+  int plain;
+  int shift;
+  int ctrl;
+  int alt;
+};
+
+// Up, Down, Right, Left, Home, End, PgUp, PgDn, Ins, Del, Centre, F1 to F12,
+// in that order.
+std::span<const PcKey> PcKeys();
 // The scan code of Alt with this character (either case), or 0.
 int AltScanCode(char ch);
 

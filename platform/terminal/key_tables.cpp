@@ -6,33 +6,6 @@ namespace quelp::term {
 
 namespace {
 
-// The PC keys by their scan codes alone, with Shift, with Ctrl and with Alt.
-constexpr std::array<PcKey, kKeyCount> kPcKeys = {{
-    {"Up", scan::kUp, scan::kUp, scan::kCtrlUp, scan::kAltUp},
-    {"Down", scan::kDown, scan::kDown, scan::kCtrlDown, scan::kAltDown},
-    {"Right", scan::kRight, scan::kRight, scan::kCtrlRight, scan::kAltRight},
-    {"Left", scan::kLeft, scan::kLeft, scan::kCtrlLeft, scan::kAltLeft},
-    {"Home", scan::kHome, scan::kHome, scan::kCtrlHome, scan::kAltHome},
-    {"End", scan::kEnd, scan::kEnd, scan::kCtrlEnd, scan::kAltEnd},
-    {"PgUp", scan::kPgUp, scan::kPgUp, scan::kCtrlPgUp, scan::kAltPgUp},
-    {"PgDn", scan::kPgDn, scan::kPgDn, scan::kCtrlPgDn, scan::kAltPgDn},
-    {"Ins", scan::kIns, scan::kIns, scan::kCtrlIns, scan::kAltIns},
-    {"Del", scan::kDel, scan::kDel, scan::kCtrlDel, scan::kAltDel},
-    {"Centre", scan::kCentre, scan::kCentre, scan::kCtrlCentre, 0},
-    {"F1", scan::kF1, scan::kShiftF1, scan::kCtrlF1, scan::kAltF1},
-    {"F2", scan::kF2, scan::kShiftF1 + 1, scan::kCtrlF1 + 1, scan::kAltF1 + 1},
-    {"F3", scan::kF3, scan::kShiftF1 + 2, scan::kCtrlF1 + 2, scan::kAltF1 + 2},
-    {"F4", scan::kF4, scan::kShiftF1 + 3, scan::kCtrlF1 + 3, scan::kAltF1 + 3},
-    {"F5", scan::kF5, scan::kShiftF1 + 4, scan::kCtrlF1 + 4, scan::kAltF1 + 4},
-    {"F6", scan::kF6, scan::kShiftF1 + 5, scan::kCtrlF1 + 5, scan::kAltF1 + 5},
-    {"F7", scan::kF7, scan::kShiftF1 + 6, scan::kCtrlF1 + 6, scan::kAltF1 + 6},
-    {"F8", scan::kF8, scan::kShiftF1 + 7, scan::kCtrlF1 + 7, scan::kAltF1 + 7},
-    {"F9", scan::kF9, scan::kShiftF1 + 8, scan::kCtrlF1 + 8, scan::kAltF1 + 8},
-    {"F10", scan::kF10, scan::kShiftF1 + 9, scan::kCtrlF1 + 9, scan::kAltF1 + 9},
-    {"F11", scan::kF11, scan::kShiftF11, scan::kCtrlF11, scan::kAltF11},
-    {"F12", scan::kF12, scan::kShiftF12, scan::kCtrlF12, scan::kAltF12},
-}};
-
 constexpr FinalByteKey kFinalByteKeys[] = {
     {'A', kKeyUp},   {'B', kKeyDown}, {'C', kKeyRight},  {'D', kKeyLeft},
     {'H', kKeyHome}, {'F', kKeyEnd},  {'E', kKeyCentre}, {'G', kKeyCentre},
@@ -126,9 +99,6 @@ constexpr std::pair<const char*, KeyId> kTerminfoModifiedNames[] = {
 
 }  // namespace
 
-std::span<const PcKey> PcKeys() {
-  return kPcKeys;
-}
 std::span<const FinalByteKey> FinalByteKeys() {
   return kFinalByteKeys;
 }
@@ -146,7 +116,7 @@ std::span<const std::pair<const char*, KeyId>> TerminfoModifiedNames() {
 }
 
 KeyEvent MakeKey(KeyId id, int modifiers) {
-  const PcKey& k = kPcKeys[id];
+  const PcKey& k = PcKeys()[id];
   int code = k.plain;
   if ((modifiers & kModCtrl) && k.ctrl) {
     code = k.ctrl;
@@ -162,7 +132,7 @@ void AddModifiers(KeyEvent& key, int modifiers) {
   if (!modifiers || key.shift || key.key.size() != 2 || key.key[0] != '\0') return;
   const int scan = static_cast<unsigned char>(key.key[1]);
   for (int id = 0; id < kKeyCount; ++id) {
-    if (kPcKeys[id].plain == scan) {
+    if (PcKeys()[id].plain == scan) {
       key = MakeKey(static_cast<KeyId>(id), modifiers);
       return;
     }

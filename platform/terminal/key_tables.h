@@ -11,18 +11,7 @@
 
 namespace quelp::term {
 
-// A key of the PC keyboard and the scan code it gives alone and with Shift,
-// Ctrl or Alt held (0: the PC has no code for that combination). For the
-// cursor keys Shift gives the plain code; the Shift flag tells them apart.
-struct PcKey {
-  const char* name;
-  int plain;
-  int shift;
-  int ctrl;
-  int alt;
-};
-
-// Index into PcKeys().
+// Index into PcKeys() (platform/keys.h).
 enum KeyId {
   kKeyUp,
   kKeyDown,
@@ -49,8 +38,6 @@ enum KeyId {
   kKeyF12,
   kKeyCount
 };
-
-std::span<const PcKey> PcKeys();
 
 // Modifier bits as terminals encode them in "ESC [ 1 ; m X": m - 1.
 inline constexpr int kModShift = 1, kModAlt = 2, kModCtrl = 4, kModMeta = 8;

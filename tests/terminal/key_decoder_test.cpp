@@ -382,6 +382,12 @@ TEST(KeyTables, HaveNoDuplicatesOrClashes) {
     }
   }
 
+  // The table of PC keys is indexed by the decoder's key ids.
+  ASSERT_EQ(PcKeys().size(), static_cast<size_t>(kKeyCount));
+  EXPECT_EQ(PcKeys()[kKeyUp].plain, scan::kUp);
+  EXPECT_EQ(PcKeys()[kKeyCentre].plain, scan::kCentre);
+  EXPECT_EQ(PcKeys()[kKeyF12].plain, scan::kF12);
+
   // Every scan code means one key: the cursor keys share their plain code
   // with their Shift form, nothing else is shared.
   std::set<int> codes;
