@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "editor/editor.h"
-#include "platform/headless_platform.h"
+#include "platform/testing/headless_platform.h"
 #include "services/keyboard.h"
 #include "services/services.h"
 #include "services/video.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/app_context.h"
-#include "platform/headless_platform.h"
+#include "platform/testing/headless_platform.h"
 #include "services/keyboard.h"
 #include "services/services.h"
 #include "support/screen_fixture.h"

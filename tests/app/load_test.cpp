@@ -8,7 +8,7 @@
 
 #include "app/flow.h"
 #include "app/load_save_fixture.h"
-#include "platform/host_fs.h"
+#include "platform/testing/faulty_fs.h"
 
 namespace quelp::testing {
 namespace {

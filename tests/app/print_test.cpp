@@ -9,7 +9,7 @@
 
 #include "app/flow.h"
 #include "app/load_save_fixture.h"
-#include "platform/printer_scripted.h"
+#include "platform/testing/printer_scripted.h"
 #include "services/printer.h"
 #include "services/video.h"
 

@@ -9,7 +9,7 @@
 
 #include "app/flow.h"
 #include "app/load_save_fixture.h"
-#include "platform/host_fs.h"
+#include "platform/testing/faulty_fs.h"
 #include "services/video.h"
 
 namespace quelp::testing {

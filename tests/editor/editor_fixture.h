@@ -10,7 +10,7 @@
 
 #include "editor/editor.h"
 #include "editor/editor_internal.h"
-#include "platform/headless_platform.h"
+#include "platform/testing/headless_platform.h"
 #include "services/keyboard.h"
 #include "services/services.h"
 

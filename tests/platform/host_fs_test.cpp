@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/drives.h"
+#include "platform/testing/faulty_fs.h"
 
 namespace quelp {
 namespace {

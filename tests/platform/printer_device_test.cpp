@@ -1,4 +1,4 @@
-#include "platform/printer_device.h"
+#include "platform/printers/printer_device.h"
 
 #include <errno.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/printer_probe.h"
+#include "platform/printers/printer_probe.h"
 
 namespace quelp {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_platform.h"
+#include "platform/testing/headless_platform.h"
 
 namespace quelp {
 namespace {

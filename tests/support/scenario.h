@@ -8,7 +8,7 @@
 
 #include "app/app.h"
 #include "app/app_context.h"
-#include "platform/headless_platform.h"
+#include "platform/testing/headless_platform.h"
 #include "services/keyboard.h"
 
 namespace quelp::testing {

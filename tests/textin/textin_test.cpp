@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_platform.h"
+#include "platform/testing/headless_platform.h"
 #include "services/keyboard.h"
 #include "services/video.h"
 #include "support/screen_fixture.h"
