@@ -24,6 +24,10 @@ else
   echo "test.sh: no private print service; its tests are skipped (and fail under CI)" >&2
 fi
 
+# No file includes a header of a layer above its own (every build checks
+# it too).
+./scripts/check-layers.sh
+
 passed=0
 failed=0
 for preset in default sanitize; do
