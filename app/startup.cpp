@@ -45,13 +45,7 @@ void ShowBanner(AppContext& app) {
   ClearScreen(app);
   PrintAt(app.sv, "Quelp  Tagwriterworks  Made by Brambleworthian; free to copy and share.",
           kBannerRow, 1, MakeAttr(7, 0));
-  Platform& platform = app.sv.platform;
-  const uint32_t start = platform.ticks();
-  while (!platform.peekKey()) {
-    const uint32_t passed = platform.ticks() - start;
-    if (passed >= kBannerTicks) break;
-    platform.waitInput(static_cast<int>(kBannerTicks - passed));
-  }
+  WaitForKeyOrTicks(app.sv, kBannerTicks);
   ClearScreen(app);
 }
 
@@ -90,8 +84,7 @@ void SetUpEditorState(AppContext& app) {
 }  // namespace
 
 void ClearScreen(AppContext& app) {
-  for (auto& cell : app.sv.platform.page.cells)
-    cell = Cell{' ', static_cast<uint8_t>(app.CurrentColour)};
+  ClearPage(app.sv, app.CurrentColour);
   SetCursorPos(app.sv, 1, 1);
 }
 

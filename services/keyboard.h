@@ -34,6 +34,11 @@ int PeekKey(Services& sv);
 int ShiftDown(Services& sv);
 // Blocks until a key is waiting (the key is left in the queue).
 void WaitForKey(Services& sv);
+// True when a key is waiting, a key of code 0 too.
+bool KeyWaiting(Services& sv);
+// Blocks until a key is waiting or `ticks` clock ticks have passed since
+// the call (the key is left in the queue).
+void WaitForKeyOrTicks(Services& sv, uint32_t ticks);
 
 void SetCursorPos(Services& sv, int row, int col);
 void SetCursorCol(Services& sv, int col);

@@ -272,6 +272,16 @@ TEST_F(Screen, ColorRectSetsAttributesAndKeepsCharacters) {
   EXPECT_EQ(cell(5, 4).attr, 7);
 }
 
+TEST_F(Screen, ClearPageBlanksEveryCellAndLeavesTheCursor) {
+  PrintAt(sv, "Hello", 25, 76, 0x1E);
+  ClearPage(sv, 0x17);
+  for (const Cell& cell : platform.page.cells) {
+    EXPECT_EQ(cell.ch, ' ');
+    EXPECT_EQ(cell.attr, 0x17);
+  }
+  EXPECT_EQ(platform.cursor, CursorState{});
+}
+
 TEST_F(Screen, ColorRectClipsToTheScreen) {
   ColorRect(sv, 24, 79, 30, 90, 0x70);
   ColorRect(sv, -5, -5, 1, 1, 0x70);
