@@ -29,8 +29,7 @@ struct MarkState {
   int16_t MarkColumnMode = 0;
   // The block as painted by the previous highlight update.
   bool paintedNothing = true;
-  int16_t paintedFirstLine = 0, paintedFirstColumn = 0, paintedLastLine = 0,
-          paintedLastColumn = 0;
+  int16_t paintedFirstLine = 0, paintedFirstColumn = 0, paintedLastLine = 0, paintedLastColumn = 0;
   int16_t paintedColumnMode = 0;
 };
 
@@ -38,7 +37,7 @@ struct MarkState {
 struct PasteBuffer {
   int16_t PasteRows = 0;
   int16_t PasteWidth = 0;
-  std::vector<char> PasteBody;  // fixed-width rows, or lines each ended by CR LF
+  std::vector<char> PasteBody;           // fixed-width rows, or lines each ended by CR LF
   std::vector<int32_t> bodyLineLengths;  // length of each CR LF line, so any byte reads back
   std::string PasteHead;
   std::string PasteTail;

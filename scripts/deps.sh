@@ -12,7 +12,7 @@ RUN=(cmake ninja-build g++ pkg-config
   libcups2-dev    # the print queue's header (the library itself is loaded on first print)
   libzip-dev      # FILE_ID.DIZ inside ZIP archives
   man-db)         # man ./quelp.1
-TEST=(libgtest-dev libbenchmark-dev tmux
+TEST=(libgtest-dev libbenchmark-dev tmux clang-format
   cups-daemon cups-client  # a private print service for the printing tests
   zip unzip                # archives made by Info-ZIP and checked with unzip -t
   clang libclang-rt-dev    # the fuzz targets (libFuzzer's runtime is only recommended by clang)

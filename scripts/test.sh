@@ -28,6 +28,21 @@ fi
 # it too).
 ./scripts/check-layers.sh
 
+# The sources are formatted as .clang-format says. Another major version of
+# clang-format lays some constructs out otherwise, so the check holds only
+# for the one the tree is formatted with.
+format_major=$(clang-format --version | grep -oE 'version [0-9]+' | grep -oE '[0-9]+')
+if [ "$format_major" = 14 ]; then
+  unformatted=$(git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run 2>&1 | grep -oE '^[^:]+:[0-9]+' | sort -u || true)
+  if [ -n "$unformatted" ]; then
+    echo "test.sh: not formatted (clang-format -i FILE):" >&2
+    echo "$unformatted" >&2
+    exit 1
+  fi
+else
+  echo "test.sh: clang-format $format_major is not 14, which the tree is formatted with; format check skipped" >&2
+fi
+
 passed=0
 failed=0
 for preset in default sanitize; do

@@ -101,7 +101,7 @@ struct PathCase {
   std::vector<std::string> operands;
   std::string directory;  // expected start directory ("" none)
   bool load;
-  std::string error;    // "" when accepted
+  std::string error;         // "" when accepted
   std::string archive = "";  // expected archive name ("" none)
 };
 

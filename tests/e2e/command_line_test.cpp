@@ -108,7 +108,8 @@ TEST(CommandLine, EachFormItsStatusAndItsStandardError) {
   DizDirectory d("x\r\n");
   ASSERT_FALSE(d.path.empty());
   std::ofstream(d.path + "/notes.txt") << "x";
-  const std::string kNoTerminal = "quelp: cannot use this terminal: standard input and output must be a terminal\n";
+  const std::string kNoTerminal =
+      "quelp: cannot use this terminal: standard input and output must be a terminal\n";
   const std::vector<Form> forms = {
       // Accepted: the program goes on to the terminal, which is not there.
       {{}, 1, kNoTerminal},

@@ -20,8 +20,7 @@ void Run(const std::string& archive) {
   if (member.status == ZipStatus::Ok) {
     CheckDiz(member.bytes);
     const DizFix fix = FixDiz(member.bytes);
-    if (fix.outcome == DizFix::Outcome::Fixed)
-      FUZZ_CHECK(CheckDiz(fix.bytes).empty(), fix.changes);
+    if (fix.outcome == DizFix::Outcome::Fixed) FUZZ_CHECK(CheckDiz(fix.bytes).empty(), fix.changes);
     if (fix.outcome == DizFix::Outcome::Conforms) FUZZ_CHECK(CheckDiz(member.bytes).empty());
   }
   if (member.status != ZipStatus::Ok && member.status != ZipStatus::NoMember) return;
