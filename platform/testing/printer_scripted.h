@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/headless_platform.h"
 #include "platform/printers/printer_port.h"
+#include "platform/testing/headless_platform.h"
 
 namespace quelp {
 

@@ -19,8 +19,8 @@
 
 #include "app/app.h"
 #include "app/app_context.h"
-#include "platform/testing/headless_platform.h"
 #include "platform/testing/faulty_fs.h"
+#include "platform/testing/headless_platform.h"
 #include "services/disk.h"
 #include "services/keyboard.h"
 #include "support/scenario.h"

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "platform/drives.h"
-#include "platform/testing/headless_platform.h"
 #include "platform/testing/faulty_fs.h"
+#include "platform/testing/headless_platform.h"
 #include "services/disk.h"
 #include "services/services.h"
 
