@@ -1,6 +1,7 @@
 // Start-up: the colour scheme from the display type, the banner and its
 // pause, the start directory, and the main screen that stays for the run.
 #include "app/flow.h"
+#include "editor/description_window.h"
 #include "services/disk.h"
 #include "services/keyboard.h"
 #include "services/strings.h"
@@ -72,13 +73,7 @@ void DrawMainScreen(AppContext& app) {
 
 // The editor's window and habits, fixed for the whole run.
 void SetUpEditorState(AppContext& app) {
-  app.editorState = EditorState{};
-  app.editorState.WindowRows = 10;
-  app.editorState.WindowColumns = 50;
-  app.editorState.WrapColumn = 45;
-  app.editorState.TabWidth = 4;
-  app.editorState.TextColour = app.ColourDisplay ? 23 : 7;
-  app.editorState.Framed = kTrue;
+  app.editorState = DescriptionWindowState(app.ColourDisplay ? 23 : 7);
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 #include <iterator>
 #include <string>
 
+#include "support/files.h"
 #include "support/tmux.h"
 
 namespace quelp {
 namespace {
 
+using testing::ReadFile;
 using testing::TmuxOptions;
 using testing::TmuxSession;
 
@@ -23,11 +25,6 @@ std::string DosForm(const std::string& host) {
   std::string dos = "C:";
   for (char c : host) dos += c == '/' ? '\\' : (c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
   return dos;
-}
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // A temporary directory removed with its content when the test ends.
@@ -94,7 +91,7 @@ TEST(LongPathField, TheFieldScrollsOverADeepStartDirectory) {
     t.sendKeys({"3"});
     ASSERT_TRUE(t.waitForExit()) << t.capture();
     EXPECT_EQ(t.exitStatus(), 0);
-    EXPECT_EQ(ReadBytes(start + "/FILE_ID.DIZ"), "Deep - in the tree again\r\n");
+    EXPECT_EQ(ReadFile(start + "/FILE_ID.DIZ"), "Deep - in the tree again\r\n");
     std::ofstream(start + "/FILE_ID.DIZ", std::ios::binary) << "Deep - in the tree\r\n";
   }
 }

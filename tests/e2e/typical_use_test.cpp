@@ -6,19 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include "support/files.h"
 #include "support/terminal_setups.h"
 #include "support/tmux.h"
 
 namespace quelp {
 namespace {
 
+using testing::ReadFile;
 using testing::TmuxOptions;
 using testing::TmuxSession;
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 struct TypicalUse : ::testing::TestWithParam<testing::TerminalSetup> {};
 
@@ -54,7 +51,7 @@ TEST_P(TypicalUse, LoadEditSaveAndLeave) {
   EXPECT_EQ(t.exitStatus(), 0);
   EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
   EXPECT_EQ(t.standardError(), "");
-  EXPECT_EQ(ReadBytes(file), "HELLO - THERE AGAIN\r\n");
+  EXPECT_EQ(ReadFile(file), "HELLO - THERE AGAIN\r\n");
   EXPECT_FALSE(std::filesystem::exists(file + ".save"));
 }
 

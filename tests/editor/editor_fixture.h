@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/description_window.h"
 #include "editor/editor.h"
 #include "editor/editor_internal.h"
 #include "platform/testing/headless_platform.h"
@@ -41,12 +42,7 @@ class EditorFixture {
 
   EditorFixture() {
     platform.throwAtScriptEnd = false;
-    st.WindowRows = 10;
-    st.WindowColumns = 50;
-    st.WrapColumn = 45;
-    st.TabWidth = 4;
-    st.TextColour = 0x17;
-    st.Framed = kTrue;
+    st = DescriptionWindowState(0x17);
   }
 
   // Sets up and draws with action 1 at row 6, column 16.
