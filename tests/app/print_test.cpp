@@ -33,7 +33,7 @@ class PrintTest : public WorkflowFixture {
   // Starts the printer afresh: nothing sent, every character taken except
   // those at the send numbers in `refused` (counted from 0, the readiness
   // test's space and backspace being sends 0 and 1).
-  void Reset(std::set<int> refused = {}, uint8_t status = kReady) {
+  void Reset(const std::set<int>& refused = {}, uint8_t status = kReady) {
     printer->sent.clear();
     printer->printed.clear();
     printer->script.clear();

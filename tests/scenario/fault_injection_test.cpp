@@ -60,7 +60,7 @@ class FaultPlatform : public HeadlessPlatform {
     for (int c = 1; c <= kScreenCols; ++c) text += static_cast<char>(page.at(r, c).ch);
     return text;
   }
-  static std::string Trimmed(std::string s) {
+  static std::string Trimmed(const std::string& s) {
     const size_t first = s.find_first_not_of(" \xb3\xba");
     const size_t last = s.find_last_not_of(" \xb3\xba");
     return first == std::string::npos ? "" : s.substr(first, last - first + 1);
