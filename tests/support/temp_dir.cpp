@@ -19,10 +19,10 @@ TempDir::TempDir(const std::string& prefix) {
 TempDir::~TempDir() {
   if (path.empty()) return;
   std::error_code ec;
-  // A test may have taken the write permission away.
+  // Everything removable again, whatever a test did to the modes.
   for (auto it = std::filesystem::recursive_directory_iterator(path, ec);
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-    if (it->is_directory(ec) && !it->is_symlink(ec))
+    if (!it->is_symlink(ec))
       std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
                                    std::filesystem::perm_options::add, ec);
   }

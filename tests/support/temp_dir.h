@@ -16,6 +16,7 @@ struct TempDir {
   TempDir& operator=(const TempDir&) = delete;
   std::string path;
   std::string file(const std::string& name) const { return path + "/" + name; }
+  std::string operator/(const std::string& name) const { return file(name); }
 };
 
 }  // namespace quelp::testing
