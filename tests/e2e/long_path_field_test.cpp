@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/files.h"
+#include "support/temp_dir.h"
 #include "support/tmux.h"
 
 namespace quelp {
@@ -27,21 +28,8 @@ std::string DosForm(const std::string& host) {
   return dos;
 }
 
-// A temporary directory removed with its content when the test ends.
-struct Scratch {
-  Scratch() {
-    std::string base = fs::temp_directory_path().string() + "/quelp-long-XXXXXX";
-    if (mkdtemp(base.data())) path = base;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    if (!path.empty()) fs::remove_all(path, ec);
-  }
-  std::string path;
-};
-
 TEST(LongPathField, TheFieldScrollsOverADeepStartDirectory) {
-  Scratch scratch;
+  testing::TempDir scratch("quelp-long-");
   ASSERT_FALSE(scratch.path.empty());
   const std::string start =
       scratch.path + "/descriptions for the bbs/uploads from this week/incoming";
