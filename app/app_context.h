@@ -38,7 +38,7 @@ struct AppContext {
   int FileLoaded = kFalse;
   int FileSaved = kFalse;
   KeyString EditorKey;
-  int16_t EditorAction = 1;
+  EditorAction editorAction = EditorAction::SetUp;
   EditorState editorState;
   // The text as last loaded, begun or saved: what an emergency save
   // compares the text with to tell whether anything would be lost.

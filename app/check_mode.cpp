@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/diz_check.h"
+#include "app/screen_layout.h"
 #include "services/disk.h"
 #include "services/zip_host.h"
 
@@ -19,7 +20,6 @@ namespace quelp {
 
 namespace {
 
-constexpr const char* kDizName = "FILE_ID.DIZ";
 constexpr int kProgressEvery = 64;
 constexpr const char* kOtherArchive = "an archive of a kind quelp does not read (only ZIP)";
 

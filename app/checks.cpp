@@ -11,6 +11,10 @@ namespace quelp {
 
 namespace {
 
+// The status line and the options of the prompts that offer to go on.
+constexpr const char* kContinueStatus = "<esc> = Continue processing ";
+constexpr const char* kContinueOptions = "1  Return to editor     2  Continue processing";
+
 const std::string& Line(const AppContext& app, int n) {
   static const std::string kEmpty;
   return n <= UpperBound(app.DescriptionLines) ? app.DescriptionLines[n] : kEmpty;
@@ -36,35 +40,35 @@ bool HasSeparator(const AppContext& app) {
 // "Y" deletes the file the empty text came from; a deletion that fails is
 // shown with the abort/retry prompt until it succeeds or is abandoned.
 Screen DeletePrompt(AppContext& app) {
-  ClearMessageRows(app, 2, 4);
+  ClearMessageRows(app, kSubjectRow, kAnswerRow);
   Beep(app.sv);
   ShowStatusLine(app, "<esc> or <N> = Do not delete existing file ");
-  SayCurrent(app, FitPath("Working on ", app.FilePath, ".", 5), 2, 5);
-  SayCurrent(app, "Your edit field is empty.", 3, 5);
-  Say(app, "Delete existing file?  ", 4, 5, app.NormalColour);
-  Say(app, "<Y>  <N>", 4, 28, app.HighlightColour);
-  const KeyString answer = ChoiceLoop(app, 4, 38, "YN");
+  SayCurrent(app, FitPath(kWorkingOn, app.FilePath, ".", kMessageCol), kSubjectRow, kMessageCol);
+  SayCurrent(app, "Your edit field is empty.", kMessageRow, kMessageCol);
+  Say(app, "Delete existing file?  ", kAnswerRow, kMessageCol, app.NormalColour);
+  Say(app, "<Y>  <N>", kAnswerRow, 28, app.HighlightColour);
+  const KeyString answer = ChoiceLoop(app, kAnswerRow, 38, "YN");
   SetColours(app, app.NormalColour, 0);
   if (answer != "Y") {
-    ClearMessageRows(app, 2, 4);
+    ClearMessageRows(app, kSubjectRow, kAnswerRow);
     return Screen::PathEntry;
   }
   for (;;) {
     FileDelete(app.sv, app.FilePath);
     if (!DiskFailed(app.sv)) return Screen::MainMenu;
-    int result = 0;
+    Answer result = Answer::GoOn;
     AskAbortRetry(app, DiskErrorMessage(DiskErrorCode(app.sv)), result);
-    if (result == 2) return Screen::MainMenu;
+    if (result == Answer::Abort) return Screen::MainMenu;
   }
 }
 
 // True when the user goes back to the editor.
 bool SeparatorPrompt(AppContext& app) {
-  const KeyString answer = ChoicePrompt(
-      app, true, "<esc> = Continue processing ", "The separator is missing or misplaced.",
-      "1  Return to editor     2  Continue processing", {5, 29}, "12RC");
+  const KeyString answer =
+      ChoicePrompt(app, true, kContinueStatus, "The separator is missing or misplaced.",
+                   kContinueOptions, {5, 29}, "12RC");
   if (answer == "1" || answer == "R") {
-    ClearMessageRows(app, 2, 4);
+    ClearMessageRows(app, kSubjectRow, kAnswerRow);
     return true;
   }
   return false;
@@ -76,7 +80,7 @@ bool ExcessLinesPrompt(AppContext& app) {
   const KeyString answer =
       ChoicePrompt(app, true, "<esc> = Return to editor ", "You have more than ten lines of text.",
                    "1  Return to editor      2  Delete excess", {5, 30}, "12RD");
-  ClearMessageRows(app, 2, 4);
+  ClearMessageRows(app, kSubjectRow, kAnswerRow);
   if (answer == "2" || answer == "D") {
     for (int i = kDescriptionLines + 1; i <= kTextLines && i <= UpperBound(app.DescriptionLines);
          ++i)
@@ -95,12 +99,11 @@ int TextLength(const std::string& line) {
 // True when the user goes back to the editor, with the cursor at the end
 // of line `n`; otherwise Save will cut the line, the user having been told.
 bool LongLinePrompt(AppContext& app, int n) {
-  const KeyString answer =
-      ChoicePrompt(app, true, "<esc> = Continue processing ",
-                   "Line " + std::to_string(n) + " is longer than " + std::to_string(kLineWidth) +
-                       " characters.",
-                   "1  Return to editor     2  Continue processing", {5, 29}, "12RC");
-  ClearMessageRows(app, 2, 4);
+  const KeyString answer = ChoicePrompt(app, true, kContinueStatus,
+                                        "Line " + std::to_string(n) + " is longer than " +
+                                            std::to_string(kLineWidth) + " characters.",
+                                        kContinueOptions, {5, 29}, "12RC");
+  ClearMessageRows(app, kSubjectRow, kAnswerRow);
   if (answer == "1" || answer == "R") {
     app.editorState.CursorLine = static_cast<int16_t>(n);
     app.editorState.CursorColumn = static_cast<int16_t>(TextLength(Line(app, n)) + 1);
@@ -114,7 +117,7 @@ bool LongLinePrompt(AppContext& app, int n) {
 Screen EmptyText(AppContext& app) {
   if (!app.FileLoaded) return Screen::MainMenu;
   if (!FileExists(app.sv, app.FilePath)) {
-    ClearMessageRows(app, 2, 4);
+    ClearMessageRows(app, kSubjectRow, kAnswerRow);
     return Screen::PathEntry;
   }
   return DeletePrompt(app);
@@ -123,14 +126,14 @@ Screen EmptyText(AppContext& app) {
 }  // namespace
 
 Screen RunChecks(AppContext& app) {
-  ClearMessageRows(app, 2, 4);
+  ClearMessageRows(app, kSubjectRow, kAnswerRow);
   if (TextIsEmpty(app)) return EmptyText(app);
   // Text only below the tenth line has no separator to look for: what
   // matters is that it lies beyond the description.
   const bool onlyBeyond = BlankUpTo(app, kDescriptionLines);
   if (!onlyBeyond && !HasSeparator(app) && SeparatorPrompt(app)) return Screen::Editing;
-  ClearMessageRows(app, 2, 4);
-  ClearMenuRows(app, 19, 21);
+  ClearMessageRows(app, kSubjectRow, kAnswerRow);
+  ClearMenuRows(app, kMenuFirstRow, kMenuLastRow);
   for (int i = kDescriptionLines + 1; i <= kTextLines; ++i) {
     if (!IsBlank(Line(app, i)) && ExcessLinesPrompt(app)) return Screen::Editing;
   }

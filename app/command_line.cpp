@@ -1,6 +1,8 @@
 // The command line, parsed with getopt_long, and the PATH it may name.
 #include "app/command_line.h"
 
+#include "app/screen_layout.h"
+
 #include <getopt.h>
 #include <sys/stat.h>
 
@@ -13,8 +15,6 @@
 namespace quelp {
 
 namespace {
-
-constexpr const char* kDescriptionFileName = "FILE_ID.DIZ";
 
 // Every option of the command line: short forms in kShortOptions, long
 // ones here; `val` is what getopt_long returns for each.
@@ -80,11 +80,11 @@ std::string ErrorFor(const std::string& path, int error) {
 }  // namespace
 
 bool IsDescriptionFileName(const std::string& name) {
-  if (name.size() != std::strlen(kDescriptionFileName)) return false;
+  if (name.size() != std::strlen(kDizName)) return false;
   for (size_t i = 0; i < name.size(); ++i) {
     char c = name[i];
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != kDescriptionFileName[i]) return false;
+    if (c != kDizName[i]) return false;
   }
   return true;
 }
@@ -148,7 +148,7 @@ std::string ResolveStartPath(const std::vector<std::string>& operands, StartPath
       return "";
     }
     if (!IsDescriptionFileName(BaseName(path)))
-      return path + ": neither a directory, a ZIP archive nor a file named " + kDescriptionFileName;
+      return path + ": neither a directory, a ZIP archive nor a file named " + kDizName;
     start.directory = DirName(path);
     start.loadDescription = true;
     return "";

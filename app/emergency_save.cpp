@@ -64,7 +64,7 @@ bool HostLocation(AppContext& app, std::string& dir, std::string& name) {
     auto it = table.drives.find(table.current);
     if (it == table.drives.end()) return false;
     dir = it->second.currentDir;
-    name = path.empty() ? "FILE_ID.DIZ" : path.substr(path.rfind('\\') + 1);
+    name = path.empty() ? kDizName : path.substr(path.rfind('\\') + 1);
     return true;
   }
   auto it = table.drives.find(static_cast<char>(std::toupper(static_cast<unsigned char>(path[0]))));
@@ -109,7 +109,7 @@ std::string StartDirectory(AppContext& app) {
 // FILE_ID.DIZ for a new description.
 std::string CopyName(const std::string& filePath) {
   const std::string name = filePath.substr(filePath.rfind('\\') + 1);
-  return name.empty() ? "FILE_ID.DIZ" : name;
+  return name.empty() ? kDizName : name;
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace quelp {
 namespace {
 
 void PlaceEditorCursor(AppContext& app) {
-  SetCursorPos(app.sv, 6, 16);
+  SetCursorPos(app.sv, kEditorRow, kEditorCol);
 }
 
 }  // namespace
@@ -21,26 +21,26 @@ void NewDescription(AppContext& app) {
 }
 
 Screen MainMenu(AppContext& app) {
-  ClearMessageRows(app, 2, 4);
+  ClearMessageRows(app, kSubjectRow, kAnswerRow);
   NewDescription(app);
   UpdateCrashSnapshot(app);  // a text left here is given up
   PlaceEditorCursor(app);
-  app.EditorAction = 1;
-  EditText(app.ed, app.DescriptionLines, app.EditorKey, app.EditorAction, app.editorState);
+  app.editorAction = EditorAction::SetUp;
+  EditText(app.ed, app.DescriptionLines, app.EditorKey, app.editorAction, app.editorState);
   ShowStatusLine(app, "<esc> = Exit program ");
   Say(app,
       "1  Create file" + std::string(10, ' ') + "2  Load file" + std::string(10, ' ') +
           "3  Exit program",
       19, 10, app.NormalColour);
-  SayCurrent(app, "Choice:  ", 21, 35);
-  const KeyString answer = ChoiceLoop(app, 21, 44, "123CLE");
+  SayCurrent(app, kChoiceLabel, kMenuLastRow, 35);
+  const KeyString answer = ChoiceLoop(app, kMenuLastRow, 44, "123CLE");
   if (answer == "1" || answer == "C") {
     app.FileLoaded = kFalse;
-    app.FilePath = "FILE_ID.DIZ";
+    app.FilePath = kDizName;
     return Screen::Editing;
   }
   if (answer == "2" || answer == "L") {
-    ClearMessageRows(app, 2, 4);
+    ClearMessageRows(app, kSubjectRow, kAnswerRow);
     return Screen::PathEntry;
   }
   return Screen::Exit;  // "3", "E" or Escape
@@ -50,14 +50,14 @@ Screen EditingStep(AppContext& app) {
   app.FileSaved = kFalse;
   ShowStatusLine(app, "<esc> = Exit text editor" + std::string(10, ' ') + "<F1> = Help ");
   PlaceEditorCursor(app);
-  app.EditorAction = 1;
+  app.editorAction = EditorAction::SetUp;
   do {
-    EditText(app.ed, app.DescriptionLines, app.EditorKey, app.EditorAction, app.editorState);
+    EditText(app.ed, app.DescriptionLines, app.EditorKey, app.editorAction, app.editorState);
     UpdateCrashSnapshot(app);
     // A call with no key only repaints: sleep until there is one.
     if (app.EditorKey.empty()) WaitForKey(app.sv);
   } while (app.EditorKey != kEscapeKey);
-  ClearMessageRows(app, 2, 4);
+  ClearMessageRows(app, kSubjectRow, kAnswerRow);
   return Screen::Checks;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/app_context.h"
+#include "app/screen_layout.h"
 
 namespace quelp {
 
@@ -23,6 +24,10 @@ enum class Screen { MainMenu, PathEntry, PathEntered, Editing, Checks, SavePrint
 void StartUp(AppContext& app);
 // Blanks the whole page in the current colours and homes the cursor.
 void ClearScreen(AppContext& app);
+
+// Texts that more than one screen shows.
+inline constexpr const char* kChoiceLabel = "Choice:  ";  // before the answer of a choice
+inline constexpr const char* kWorkingOn = "Working on ";  // before the file in hand
 
 // Prompt primitives (prompts.cpp)
 void ShowStatusLine(AppContext& app, const std::string& text);
@@ -70,8 +75,12 @@ Screen DriveDirectoryEntry(AppContext& app);
 Screen LoadEnteredPath(AppContext& app);
 
 // Validation and the abort/retry prompt (validate.cpp)
-void ValidatePath(AppContext& app, std::string& name, int readCheck, int& result);
-void AskAbortRetry(AppContext& app, const std::string& message, int& result);
+// The answer of the abort/retry prompt; GoOn is what a check that found
+// nothing wrong leaves.
+enum class Answer { GoOn = 0, Retry = 1, Abort = 2 };
+// Leaves `result` as it was when the name is good.
+void ValidatePath(AppContext& app, std::string& name, int readCheck, Answer& result);
+void AskAbortRetry(AppContext& app, const std::string& message, Answer& result);
 // The abort/retry message for a disk error code: its text, trimmed, and ".".
 std::string DiskErrorMessage(int code);
 // Letters a to z turned to A to Z; every other character kept.
@@ -80,9 +89,10 @@ std::string UpperCase(const std::string& text);
 // Checks after editing (checks.cpp)
 Screen RunChecks(AppContext& app);
 
-// Save (save.cpp): result 0 written, 2 cancelled or aborted.
+// Save (save.cpp)
+enum class SaveResult { Written = 0, Cancelled = 2 };  // Cancelled: cancelled or aborted
 void SaveDescription(AppContext& app, const LineArray& text, const std::string& filePath,
-                     int fileLoaded, int& result);
+                     int fileLoaded, SaveResult& result);
 
 // Print (print.cpp)
 void PrintDescription(AppContext& app, const std::string& fileName);

@@ -12,8 +12,6 @@ namespace quelp {
 
 namespace {
 
-constexpr const char* kDizName = "FILE_ID.DIZ";
-constexpr int kFieldWindow = 30;
 constexpr int kReadBufferLength = 50;
 
 // The field offers the directory of the last file worked on:
@@ -28,9 +26,9 @@ void OfferDirectory(AppContext& app) {
 // Shows the error of `code` with the abort/retry prompt: Retry asks for the
 // drive and directory again, Abort goes back to the main menu.
 Screen ReportLoadError(AppContext& app, int code) {
-  int result = 0;
+  Answer result = Answer::GoOn;
   AskAbortRetry(app, DiskErrorMessage(code), result);
-  return result == 1 ? Screen::PathEntry : Screen::MainMenu;
+  return result == Answer::Retry ? Screen::PathEntry : Screen::MainMenu;
 }
 
 // Reads up to ten lines of an open file into the text and closes it.
@@ -48,7 +46,7 @@ Screen ReadDescription(AppContext& app, int handle) {
       const std::string line = TrimBlanks(FileReadLine(sv, handle, buffer));
       if (DiskFailed(sv)) {
         const int code = DiskErrorCode(sv);
-        if (code == 62) break;  // the file has ended
+        if (code == disk::kInputPastEnd) break;  // the file has ended
         FileClose(sv, handle);
         return ReportLoadError(app, code);
       }
@@ -69,7 +67,8 @@ Screen LoadDescription(AppContext& app) {
   if (!FileExists(sv, app.FilePath)) {
     FileOpen(sv, app.FilePath, handle, OpenMode::Read);
     const int code = DiskErrorCode(sv);
-    if (code == 53) return Screen::Editing;  // a new file: start from an empty text
+    if (code == disk::kFileNotFound)
+      return Screen::Editing;  // a new file: start from an empty text
     if (handle == -1 || code != 0) {
       if (handle != -1) FileClose(sv, handle);
       return ReportLoadError(app, code);
@@ -93,28 +92,29 @@ Screen DriveDirectoryEntry(AppContext& app) {
   Services& sv = app.sv;
   app.FilePath = kDizName;
   OfferDirectory(app);
-  ClearMessageRows(app, 2, 4);
+  ClearMessageRows(app, kSubjectRow, kAnswerRow);
   ShowStatusLine(app, "<esc> = Exit path function ");
-  SayCurrent(app, std::string("Enter the ") + kDizName + " drive/directory:", 2, 5);
+  SayCurrent(app, std::string("Enter the ") + kDizName + " drive/directory:", kSubjectRow,
+             kMessageCol);
 
-  SetCursorPos(sv, 3, 10);
-  int exitcode = 0;
-  TEXTINWindow(sv, app.PathEntry, kMaxPathLength, kFieldWindow, kFalse, kFalse, exitcode,
+  SetCursorPos(sv, kMessageRow, 10);
+  FieldExit exit = FieldExit::Accepted;
+  TEXTINWindow(sv, app.PathEntry, kMaxPathLength, kPathFieldWidth, kFalse, kFalse, exit,
                app.InputAttribute);
-  if (exitcode == 1 || exitcode == 2) return Screen::MainMenu;
+  if (exit != FieldExit::Accepted) return Screen::MainMenu;
   return LoadEnteredPath(app);
 }
 
 Screen LoadEnteredPath(AppContext& app) {
   app.FilePath = kDizName;
-  int result = 0;
+  Answer result = Answer::GoOn;
   ValidatePath(app, app.PathEntry, kTrue, result);
-  if (result == 2) return Screen::MainMenu;
-  if (result == 1) return Screen::PathEntry;
+  if (result == Answer::Abort) return Screen::MainMenu;
+  if (result == Answer::Retry) return Screen::PathEntry;
 
-  ClearMessageRows(app, 2, 4);
+  ClearMessageRows(app, kSubjectRow, kAnswerRow);
   app.FilePath = app.PathEntry;
-  SayCurrent(app, FitPath("Working on ", app.FilePath, ".", 5), 2, 5);
+  SayCurrent(app, FitPath(kWorkingOn, app.FilePath, ".", kMessageCol), kSubjectRow, kMessageCol);
   app.FileLoaded = kFalse;
   return LoadDescription(app);
 }

@@ -32,15 +32,15 @@ KeyString WaitKey(Services& sv) {
 
 // False when the user chose to give up (Escape).
 bool NoPrinterWarning(AppContext& app) {
-  ClearMessageRows(app, 2, 4);
+  ClearMessageRows(app, kSubjectRow, kAnswerRow);
   Beep(app.sv);
-  SayCurrent(app, "Equipment check shows you have no ", 2, 5);
-  SayCurrent(app, "printer.  Press <esc> to abort; press", 3, 5);
-  SayCurrent(app, "any other key to proceed.", 4, 5);
-  Say(app, "<esc>", 3, 21, app.HighlightColour);
+  SayCurrent(app, "Equipment check shows you have no ", kSubjectRow, kMessageCol);
+  SayCurrent(app, "printer.  Press <esc> to abort; press", kMessageRow, kMessageCol);
+  SayCurrent(app, "any other key to proceed.", kAnswerRow, kMessageCol);
+  Say(app, "<esc>", kMessageRow, 21, app.HighlightColour);
   SetColours(app, app.NormalColour, 0);
   if (WaitKey(app.sv) == kEscapeKey) {
-    ClearMessageRows(app, 2, 4);
+    ClearMessageRows(app, kSubjectRow, kAnswerRow);
     return false;
   }
   return true;
@@ -49,17 +49,17 @@ bool NoPrinterWarning(AppContext& app) {
 // False on Escape; otherwise the placement chosen.
 bool AskPlacement(AppContext& app, Placement& placement) {
   placement = Placement{};
-  ClearMessageRows(app, 2, 4);
-  SayCurrent(app, "Print Placement", 2, 20);
-  SayCurrent(app, "1 Normal      2 Top Center     3 Dead Center", 3, 5);
-  SayCurrent(app, "Choice:", 4, 23);
-  Say(app, "1 N", 3, 5, app.HighlightColour);
-  Say(app, "2 T", 3, 19, app.HighlightColour);
-  Say(app, "3 D", 3, 36, app.HighlightColour);
+  ClearMessageRows(app, kSubjectRow, kAnswerRow);
+  SayCurrent(app, "Print Placement", kSubjectRow, 20);
+  SayCurrent(app, "1 Normal      2 Top Center     3 Dead Center", kMessageRow, kMessageCol);
+  SayCurrent(app, "Choice:", kAnswerRow, 23);
+  Say(app, "1 N", kMessageRow, kMessageCol, app.HighlightColour);
+  Say(app, "2 T", kMessageRow, 19, app.HighlightColour);
+  Say(app, "3 D", kMessageRow, 36, app.HighlightColour);
   SetColours(app, app.NormalColour, 0);
-  const KeyString choice = ChoiceLoop(app, 4, 32, "123NTD");
+  const KeyString choice = ChoiceLoop(app, kAnswerRow, 32, "123NTD");
   if (choice == kEscapeKey) {
-    ClearMessageRows(app, 2, 4);
+    ClearMessageRows(app, kSubjectRow, kAnswerRow);
     return false;
   }
   if (choice == "2" || choice == "T") placement.indent = kCentreIndent;
@@ -73,17 +73,17 @@ bool AskPlacement(AppContext& app, Placement& placement) {
 enum class Confirm { Print, Back, Abort };
 
 Confirm AskConfirmation(AppContext& app, const std::string& fileName) {
-  ClearMessageRows(app, 2, 4);
-  SayCurrent(app, "Be sure your printer is on.  Press <enter> to", 2, 5);
-  SayCurrent(app, FitPath("print ", fileName, ".", 5), 3, 5);
-  SayCurrent(app, "Press <esc> abort the print function.", 4, 5);
-  Say(app, "<enter>", 2, 40, app.HighlightColour);
-  Say(app, "<esc>", 4, 11, app.HighlightColour);
+  ClearMessageRows(app, kSubjectRow, kAnswerRow);
+  SayCurrent(app, "Be sure your printer is on.  Press <enter> to", kSubjectRow, kMessageCol);
+  SayCurrent(app, FitPath("print ", fileName, ".", kMessageCol), kMessageRow, kMessageCol);
+  SayCurrent(app, "Press <esc> abort the print function.", kAnswerRow, kMessageCol);
+  Say(app, "<enter>", kSubjectRow, 40, app.HighlightColour);
+  Say(app, "<esc>", kAnswerRow, 11, app.HighlightColour);
   SetColours(app, app.NormalColour, 0);
   for (;;) {
     const KeyString key = WaitKey(app.sv);
     if (key == kUpKey || key == kEscapeKey) {
-      ClearMessageRows(app, 2, 4);
+      ClearMessageRows(app, kSubjectRow, kAnswerRow);
       return key == kUpKey ? Confirm::Back : Confirm::Abort;
     }
     if (key == kEnterKey) return Confirm::Print;
@@ -100,9 +100,9 @@ bool SendLine(AppContext& app, const std::string& text) {
     PrinterWrite(app.sv, kPrinter, rest, accepted);
     if (accepted == -1) return true;
     rest.erase(0, static_cast<size_t>(accepted));
-    int result = 0;
+    Answer result = Answer::GoOn;
     AskAbortRetry(app, kNotReady, result);
-    if (result == 2) return false;
+    if (result == Answer::Abort) return false;
   }
 }
 
@@ -134,13 +134,13 @@ void PrintDescription(AppContext& app, const std::string& fileName) {
     if (answer == Confirm::Print) break;
   }
 
-  ClearMessageRows(app, 2, 4);
-  SayCurrent(app, FitPath("Printing ", fileName, ".", 5), 2, 5);
+  ClearMessageRows(app, kSubjectRow, kAnswerRow);
+  SayCurrent(app, FitPath("Printing ", fileName, ".", kMessageCol), kSubjectRow, kMessageCol);
   while (!CheckPrinter(app, kPrinter)) {
-    int result = 0;
+    Answer result = Answer::GoOn;
     AskAbortRetry(app, kNotReady, result);
-    if (result == 2) {
-      ClearMessageRows(app, 2, 4);
+    if (result == Answer::Abort) {
+      ClearMessageRows(app, kSubjectRow, kAnswerRow);
       return;
     }
   }
@@ -157,7 +157,7 @@ void PrintDescription(AppContext& app, const std::string& fileName) {
   for (int i = 1; i <= last; ++i)
     if (!SendLine(app, indent + text[i])) return;
   if (!SendLine(app, "\f")) return;
-  ClearMessageRows(app, 2, 4);
+  ClearMessageRows(app, kSubjectRow, kAnswerRow);
 }
 
 }  // namespace quelp

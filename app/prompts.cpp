@@ -13,11 +13,7 @@ namespace quelp {
 
 namespace {
 
-constexpr int kStatusRow = 23;
 constexpr int kStatusAttribute = 0x70;  // black on light grey
-constexpr int kMessageLastRow = 4;
-constexpr int kMenuLastRow = 21;
-constexpr int kMessageLastCol = 51;
 
 void BlankRows(AppContext& app, int first, int last, int limit, int width) {
   if (last > limit) last = limit;
@@ -30,8 +26,8 @@ void BlankRows(AppContext& app, int first, int last, int limit, int width) {
 // runs over the frames and the title box, which are drawn only once.
 std::string FitArea(const std::string& text, int row, int col) {
   int lastCol = 0;
-  if (row >= 2 && row <= kMessageLastRow) lastCol = kMessageLastCol;
-  if (row >= 19 && row <= kMenuLastRow) lastCol = 79;
+  if (row >= kSubjectRow && row <= kAnswerRow) lastCol = kMessageLastCol;
+  if (row >= kMenuFirstRow && row <= kMenuLastRow) lastCol = 79;
   if (lastCol == 0 || col > lastCol) return text;
   const auto room = static_cast<size_t>(lastCol - col + 1);
   return text.size() > room ? text.substr(0, room) : text;
@@ -81,7 +77,7 @@ void ShowStatusLine(AppContext& app, const std::string& text) {
 }
 
 void ClearMessageRows(AppContext& app, int first, int last) {
-  BlankRows(app, first, last, kMessageLastRow, 50);
+  BlankRows(app, first, last, kAnswerRow, 50);
 }
 
 void ClearMenuRows(AppContext& app, int first, int last) {
@@ -92,11 +88,11 @@ KeyString GetChoice(AppContext& app, int row, int col, const std::string& allowe
   const int fieldColour = MakeAttr(app.HighlightColour, 0);
   std::string text;
   for (;;) {
-    int exitcode = 0;
+    FieldExit exit = FieldExit::Accepted;
     SetCursorPos(app.sv, row, col);
-    TEXTIN(app.sv, text, 1, 0, 0, exitcode, fieldColour);
-    if (exitcode == 2) return kEscapeKey;
-    if (exitcode == 1) return kUpKey;
+    TEXTIN(app.sv, text, 1, 0, 0, exit, fieldColour);
+    if (exit == FieldExit::Escape) return kEscapeKey;
+    if (exit == FieldExit::Back) return kUpKey;
     if (text == kEnterKey) return kEnterKey;
     if (IsBlank(text)) continue;
     const KeyString answer(1, static_cast<char>(std::toupper(static_cast<unsigned char>(text[0]))));
@@ -118,17 +114,17 @@ KeyString ChoiceLoop(AppContext& app, int row, int col, const std::string& allow
 KeyString ChoicePrompt(AppContext& app, bool warning, const std::string& status,
                        const std::string& subject, const std::string& options,
                        const std::vector<int>& optionCols, const std::string& allowed) {
-  ClearMessageRows(app, 2, 4);
+  ClearMessageRows(app, kSubjectRow, kAnswerRow);
   if (warning) Beep(app.sv);
   ShowStatusLine(app, status);
-  SayCurrent(app, subject, 2, 5);
-  Say(app, options, 3, 5, app.NormalColour);
-  SayCurrent(app, "Choice:  ", 4, 22);
+  SayCurrent(app, subject, kSubjectRow, kMessageCol);
+  Say(app, options, kMessageRow, kMessageCol, app.NormalColour);
+  SayCurrent(app, kChoiceLabel, kAnswerRow, 22);
   for (int col : optionCols) {
     const size_t from = static_cast<size_t>(col - 5);
     if (from < options.size()) Say(app, options.substr(from, 4), 3, col, app.HighlightColour);
   }
-  KeyString answer = ChoiceLoop(app, 4, 31, allowed);
+  KeyString answer = ChoiceLoop(app, kAnswerRow, 31, allowed);
   SetColours(app, app.NormalColour, 0);
   return answer;
 }

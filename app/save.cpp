@@ -12,8 +12,6 @@ namespace quelp {
 
 namespace {
 
-constexpr int kFieldWindow = 30;
-
 enum class Step { Write, Reenter, Cancel };
 
 // The name proposed in the Save-as field: a bare file name (a text begun
@@ -35,9 +33,9 @@ int LastTextLine(const LineArray& text) {
 
 Step AskOverwrite(AppContext& app, const std::string& name) {
   const KeyString choice =
-      ChoicePrompt(app, true, "<esc> = Cancel ", FitPath("", name, " already exists.", 5),
+      ChoicePrompt(app, true, "<esc> = Cancel ", FitPath("", name, " already exists.", kMessageCol),
                    "1  Overwrite    2  Reenter path    3  Cancel", {5, 21, 40}, "123ORC");
-  ClearMessageRows(app, 2, 4);
+  ClearMessageRows(app, kSubjectRow, kAnswerRow);
   if (choice == "1" || choice == "O") return Step::Write;
   if (choice == "2" || choice == "R") return Step::Reenter;
   return Step::Cancel;
@@ -56,8 +54,8 @@ int WriteDescription(AppContext& app, const LineArray& text, int last, const std
     if (handle != -1) FileReplaceAbandon(sv, handle);
     return code;
   }
-  ClearMessageRows(app, 2, 2);
-  SayCurrent(app, FitPath("Saving ", name, ".", 5), 2, 5);
+  ClearMessageRows(app, kSubjectRow, kSubjectRow);
+  SayCurrent(app, FitPath("Saving ", name, ".", kMessageCol), kSubjectRow, kMessageCol);
   for (int i = 1; i <= last; ++i) {
     // The line the cursor was on when the editor was left still holds the
     // blanks it was padded with; a description carries none.
@@ -81,58 +79,58 @@ int WriteDescription(AppContext& app, const LineArray& text, int last, const std
 }  // namespace
 
 void SaveDescription(AppContext& app, const LineArray& text, const std::string& filePath,
-                     int fileLoaded, int& result) {
+                     int fileLoaded, SaveResult& result) {
   Services& sv = app.sv;
-  result = 0;
+  result = SaveResult::Written;
   const std::string working = UpperCase(filePath);
   std::string name = ProposedName(sv, filePath);
   const int last = LastTextLine(text);
 
   for (;;) {
-    ClearMessageRows(app, 2, 4);
-    SayCurrent(app, FitPath("Working on ", working, ".", 5), 2, 5);
+    ClearMessageRows(app, kSubjectRow, kAnswerRow);
+    SayCurrent(app, FitPath(kWorkingOn, working, ".", kMessageCol), kSubjectRow, kMessageCol);
     ShowStatusLine(app, "<esc> = Exit save");
-    SayCurrent(app, "Save as:  ", 3, 5);
-    SetCursorPos(sv, 3, 15);
-    int exitcode = 0;
-    TEXTINWindow(sv, name, kMaxPathLength, kFieldWindow, kFalse, kFalse, exitcode,
+    SayCurrent(app, "Save as:  ", kMessageRow, kMessageCol);
+    SetCursorPos(sv, kMessageRow, 15);
+    FieldExit exit = FieldExit::Accepted;
+    TEXTINWindow(sv, name, kMaxPathLength, kPathFieldWidth, kFalse, kFalse, exit,
                  app.InputAttribute);
     // Leaving the field backwards counts as leaving it with Escape.
-    if (exitcode == 1 || exitcode == 2) {
-      result = 2;
+    if (exit != FieldExit::Accepted) {
+      result = SaveResult::Cancelled;
       return;
     }
     name = UpperCase(TrimBlanks(name));
 
     if (name != working) {
-      int check = 0;
+      Answer check = Answer::GoOn;
       ValidatePath(app, name, kFalse, check);
-      if (check == 1) continue;
-      if (check == 2) {
-        result = 2;
+      if (check == Answer::Retry) continue;
+      if (check == Answer::Abort) {
+        result = SaveResult::Cancelled;
         return;
       }
     }
-    ClearMessageRows(app, 3, 4);
+    ClearMessageRows(app, kMessageRow, kAnswerRow);
 
     if (FileExists(sv, name) && (name != working || !fileLoaded)) {
       const Step step = AskOverwrite(app, name);
       if (step == Step::Reenter) continue;
       if (step == Step::Cancel) {
-        result = 2;
+        result = SaveResult::Cancelled;
         return;
       }
     }
 
     const int code = WriteDescription(app, text, last, name);
     if (code == 0) {
-      ClearMessageRows(app, 2, 4);
+      ClearMessageRows(app, kSubjectRow, kAnswerRow);
       return;
     }
-    int answer = 0;
+    Answer answer = Answer::GoOn;
     AskAbortRetry(app, DiskErrorMessage(code), answer);
-    if (answer == 2) {
-      result = 2;
+    if (answer == Answer::Abort) {
+      result = SaveResult::Cancelled;
       return;
     }
   }

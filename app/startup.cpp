@@ -11,18 +11,17 @@ namespace quelp {
 
 namespace {
 
-constexpr int kBannerRow = 23;
+constexpr int kBannerRow = kStatusRow;
 // Two seconds of the 18.2 Hz clock, rounded up to whole ticks.
 constexpr uint32_t kBannerTicks = 37;
 
-bool IsColourDisplayType(int type) {
-  switch (type) {
-    case 3:
-    case 5:
-    case 7:
-    case 9:
-    case 10:
-    case 12:
+bool IsColourDisplay(DisplayKind kind) {
+  switch (kind) {
+    case DisplayKind::Cga:
+    case DisplayKind::EgaColour:
+    case DisplayKind::VgaColour:
+    case DisplayKind::McgaColour:
+    case DisplayKind::EgaColourSwitched:
       return true;
     default:
       return false;
@@ -30,7 +29,7 @@ bool IsColourDisplayType(int type) {
 }
 
 void ChooseColours(AppContext& app) {
-  const bool colour = IsColourDisplayType(DisplayType(app.sv));
+  const bool colour = IsColourDisplay(DisplayType(app.sv));
   app.ColourDisplay = colour ? kTrue : kFalse;
   app.AccentColour = colour ? 4 : 7;
   app.NormalColour = 7;
@@ -67,7 +66,8 @@ void DrawMainScreen(AppContext& app) {
   DrawBox(app.sv, 1, 55, 5, 80, 1, MakeAttr(app.TitleColour, 0));
   DrawBox(app.sv, 18, 1, 22, 80, 1, MakeAttr(app.MenuColour, 0));
   DrawBox(app.sv, 1, 1, 5, 52, 1, MakeAttr(app.AccentColour, 0));
-  for (int row = 19; row <= 21; ++row) SayCurrent(app, std::string(78, ' '), row, 2);
+  for (int row = kMenuFirstRow; row <= kMenuLastRow; ++row)
+    SayCurrent(app, std::string(78, ' '), row, 2);
   DrawLineNumberStrip(app);
 }
 

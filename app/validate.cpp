@@ -11,7 +11,6 @@ namespace quelp {
 
 namespace {
 
-constexpr const char* kDizName = "FILE_ID.DIZ";
 constexpr int32_t kMinimumFreeBytes = 2048;
 
 // The directory a full file name lies in: D:\WORK for D:\WORK\FILE_ID.DIZ,
@@ -36,7 +35,7 @@ std::string DiskErrorMessage(int code) {
   return TrimBlanks(DiskErrorText(code)) + ".";
 }
 
-void ValidatePath(AppContext& app, std::string& name, int readCheck, int& result) {
+void ValidatePath(AppContext& app, std::string& name, int readCheck, Answer& result) {
   Services& sv = app.sv;
   std::string text = UpperCase(TrimBlanks(name));
   const std::string drive = text.substr(0, 2);
@@ -64,7 +63,7 @@ void ValidatePath(AppContext& app, std::string& name, int readCheck, int& result
              (InsideArchive(sv, text) || !FileExists(sv, text))) {
     // An existing file is replaced whatever the free space, but an archive
     // is always written anew.
-    ClearMessageRows(app, 3, 4);
+    ClearMessageRows(app, kMessageRow, kAnswerRow);
     message = "Inadequate space on " + drive + " drive.";
   }
   if (message.empty() && (text.size() < 3 || text[2] != '\\' || !PathValid(text)))
@@ -76,15 +75,15 @@ void ValidatePath(AppContext& app, std::string& name, int readCheck, int& result
     AskAbortRetry(app, message, result);
 }
 
-void AskAbortRetry(AppContext& app, const std::string& message, int& result) {
+void AskAbortRetry(AppContext& app, const std::string& message, Answer& result) {
   Services& sv = app.sv;
   Beep(sv);
   ShowStatusLine(app, "<esc> = Abort" + std::string(10, ' ') + "<enter> = Retry ");
-  ClearMessageRows(app, 3, 4);
-  SayCurrent(app, message, 3, 5);
-  SayCurrent(app, "Press <esc> to abort; press <enter> to retry.", 4, 5);
-  Say(app, "<esc>", 4, 11, app.HighlightColour);
-  Say(app, "<enter>", 4, 33, app.HighlightColour);
+  ClearMessageRows(app, kMessageRow, kAnswerRow);
+  SayCurrent(app, message, kMessageRow, kMessageCol);
+  SayCurrent(app, "Press <esc> to abort; press <enter> to retry.", kAnswerRow, kMessageCol);
+  Say(app, "<esc>", kAnswerRow, 11, app.HighlightColour);
+  Say(app, "<enter>", kAnswerRow, 33, app.HighlightColour);
   SetColours(app, app.NormalColour, 0);
 
   KeyString key;
@@ -93,8 +92,8 @@ void AskAbortRetry(AppContext& app, const std::string& message, int& result) {
     key = ReadKey(sv);
   } while (key != kEscapeKey && key != kEnterKey);
 
-  ClearMessageRows(app, 3, 4);
-  result = key == kEscapeKey ? 2 : 1;
+  ClearMessageRows(app, kMessageRow, kAnswerRow);
+  result = key == kEscapeKey ? Answer::Abort : Answer::Retry;
 }
 
 }  // namespace quelp

@@ -113,7 +113,7 @@ void BM_KeyBlockPaste(benchmark::State& state) {
 BENCHMARK(BM_KeyBlockPaste)->UseManualTime();
 
 // Set-up with the re-wrap and full draw of a text whose lines all need
-// breaking (action 1, as each editing step starts).
+// breaking (action SetUp, as each editing step starts).
 std::vector<std::string> LongLines() {
   const auto ten = TenDescriptionLines();
   std::vector<std::string> text;

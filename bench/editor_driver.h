@@ -1,6 +1,6 @@
 // A fresh editor on the headless platform, set up as the program uses it
 // (10 x 50 window at row 6, column 16, wrap at 45, tab width 4) and driven
-// as the workflow drives it: one call with action 3 per key, each call
+// as the workflow drives it: one call with action OneKey per key, each call
 // handing back the key the previous one read.
 #pragma once
 
@@ -23,7 +23,7 @@ struct EditorDriver {
   EditorState st;
   LineArray lines;
   KeyString key;
-  int16_t action = 1;
+  EditorAction action = EditorAction::SetUp;
 
   explicit EditorDriver(const std::vector<std::string>& text = {}) {
     platform.throwAtScriptEnd = false;
@@ -33,11 +33,11 @@ struct EditorDriver {
     for (size_t i = 0; i < text.size() && i < 15; ++i) lines[i + 1] = text[i];
   }
 
-  // Sets up, re-wraps and draws with action 1 at row 6, column 16.
+  // Sets up, re-wraps and draws with action SetUp at row 6, column 16.
   void Open() {
     SetCursorPos(sv, 6, 16);
     key.clear();
-    action = 1;
+    action = EditorAction::SetUp;
     EditText(ed, lines, key, action, st);
   }
 
@@ -48,7 +48,7 @@ struct EditorDriver {
   }
   void Run() {
     do {
-      action = 3;
+      action = EditorAction::OneKey;
       EditText(ed, lines, key, action, st);
     } while (!key.empty() || !platform.scriptUsedUp());
   }

@@ -28,7 +28,7 @@ void FullSetUp(EditorContext& ed) {
   ed.setUp = true;
 }
 
-void LoadText(EditorContext& ed, int action) {
+void LoadText(EditorContext& ed, EditorAction action) {
   EditorState& st = *ed.st;
   ed.MaxLines = UpperBound(*ed.lines);
   if (st.CursorLine > ed.MaxLines) st.CursorLine = static_cast<int16_t>(MaxInt(ed.MaxLines, 1));
@@ -37,7 +37,7 @@ void LoadText(EditorContext& ed, int action) {
   if (st.WrapColumn != 0) {
     st.WrapColumn = static_cast<int16_t>(MinInt(MaxInt(st.WrapColumn, 10), 255));
     ed.paragraphMarkString = std::string(1, kParagraphMark);
-    if (action == 4) {
+    if (action == EditorAction::Rewrap) {
       JoinFollowing(ed, st.CursorLine);
       WrapLine(ed, st.CursorLine);
     } else {
@@ -64,7 +64,7 @@ void Close(EditorContext& ed) {
 
 // Handles one key (step 5 and the memory check of step 6). True when the
 // key was Escape in modal mode and the editor has closed.
-bool HandleKey(EditorContext& ed, const KeyString& key, int action) {
+bool HandleKey(EditorContext& ed, const KeyString& key, EditorAction action) {
   EditorState& st = *ed.st;
   PlaceCursor(ed);
   ShowCursor(ed.sv, 1);
@@ -73,7 +73,7 @@ bool HandleKey(EditorContext& ed, const KeyString& key, int action) {
   if (key.size() == 1) {
     const auto code = static_cast<unsigned char>(key[0]);
     if (code == kEscape && !ed.LiteralNext) {
-      if (action == 0) return true;
+      if (action == EditorAction::Modal) return true;
       st.KeyNotHandled = kTrue;
     } else if (!HandleCharacterKey(ed, code)) {
       st.KeyNotHandled = kTrue;
@@ -99,17 +99,18 @@ bool HandleKey(EditorContext& ed, const KeyString& key, int action) {
 
 }  // namespace
 
-void EditText(EditorContext& ed, LineArray& lines, KeyString& key, int16_t& action,
+void EditText(EditorContext& ed, LineArray& lines, KeyString& key, EditorAction& action,
               EditorState& state) {
   ed.bind(lines, state);
   state.ErrorCode = 0;
-  if (action == 0 || action == 1) FullSetUp(ed);
-  if (action == 5) {
+  if (action == EditorAction::Modal || action == EditorAction::SetUp) FullSetUp(ed);
+  if (action == EditorAction::Close) {
     Close(ed);
-    action = 1;
+    action = EditorAction::SetUp;
     return;
   }
-  bool load = action == 0 || action == 1 || action == 2 || action == 4;
+  bool load = action == EditorAction::Modal || action == EditorAction::SetUp ||
+              action == EditorAction::Draw || action == EditorAction::Rewrap;
   if (!ed.setUp) {
     // Called without a set-up (or after a close): set up and load first.
     FullSetUp(ed);
@@ -127,17 +128,18 @@ void EditText(EditorContext& ed, LineArray& lines, KeyString& key, int16_t& acti
       return;
     }
     Repaint(ed);
-    if (action == 1 || action == 2 || action == 4) {
+    if (action == EditorAction::SetUp || action == EditorAction::Draw ||
+        action == EditorAction::Rewrap) {
       key.clear();
-      action = 3;
+      action = EditorAction::OneKey;
       state.InsertMode = static_cast<int16_t>(ed.insertState);
       return;
     }
     key = ReadKey(ed.sv);
-    if (action == 0)
+    if (action == EditorAction::Modal)
       while (key.empty()) key = ReadKey(ed.sv);
     BlockStep(ed, key);
-    if (action != 0 && ed.LiteralNext && key == kEscapeKey) {
+    if (action != EditorAction::Modal && ed.LiteralNext && key == kEscapeKey) {
       // A polling caller stops at the Escape it is handed, so an Escape
       // taken literally (after Ctrl-P) is typed here and the caller gets
       // NoOpKey in its place.
@@ -145,7 +147,7 @@ void EditText(EditorContext& ed, LineArray& lines, KeyString& key, int16_t& acti
       Repaint(ed);
       key = kNoOpKey;
     }
-    if (action != 0) {
+    if (action != EditorAction::Modal) {
       state.InsertMode = static_cast<int16_t>(ed.insertState);
       return;
     }

@@ -151,8 +151,11 @@ void WindowSetUp(EditorContext& ed) {
   Services& sv = ed.sv;
   const int f = FrameSize(st);
   ed.ruler = BuildRuler();
-  int type = DisplayType(sv);
-  ed.cursorHeight = (type == 3 || type == 5 || type == 10) ? 7 : 12;
+  const DisplayKind kind = DisplayType(sv);
+  ed.cursorHeight = (kind == DisplayKind::Cga || kind == DisplayKind::EgaColour ||
+                     kind == DisplayKind::EgaColourSwitched)
+                        ? 7
+                        : 12;
   ShowCursor(sv, 0);
   SetCursorShape(sv, ed.cursorHeight - 1, ed.cursorHeight);
   int mode, page, pagebytes, rows, cols;

@@ -41,13 +41,15 @@ Clipped Clip(int row1, int col1, int row2, int col2) {
 
 }  // namespace
 
-int DisplayType(Services& sv) {
-  if (sv.displayType == 0) sv.displayType = sv.platform.colourDisplay() ? 7 : 6;
-  return sv.displayType;
+DisplayKind DisplayType(Services& sv) {
+  if (sv.displayKind == DisplayKind::Undetected)
+    sv.displayKind =
+        sv.platform.colourDisplay() ? DisplayKind::VgaColour : DisplayKind::VgaMonochrome;
+  return sv.displayKind;
 }
 
 void GetVideoState(Services& sv, int& mode, int& page, int& pagebytes, int& rows, int& cols) {
-  mode = DisplayType(sv) == 6 ? 7 : 3;
+  mode = DisplayType(sv) == DisplayKind::VgaMonochrome ? 7 : 3;
   page = 0;
   pagebytes = kScreenRows * kScreenCols * 2;
   rows = kScreenRows;

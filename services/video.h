@@ -13,8 +13,9 @@
 
 namespace quelp {
 
-// Display type codes: 7 colour (VGA with a colour display), 6 monochrome.
-int DisplayType(Services& sv);
+// The display found: the PC's display type codes, of which the terminal
+// platform reports VgaColour or VgaMonochrome.
+DisplayKind DisplayType(Services& sv);
 void GetVideoState(Services& sv, int& mode, int& page, int& pagebytes, int& rows, int& cols);
 
 int MakeAttr(int fg, int bg);

@@ -25,15 +25,15 @@ constexpr char kMoreRight = '\x10';
 // `cur` runs from 1 to maxlen + 1, and work holds exactly maxlen characters.
 // The window shows positions first + 1 to first + window.
 struct Field {
-  Field(Services& s, std::string& t, int capacity, int cells, int digits, int capitals, int& code,
-        int attr)
+  Field(Services& s, std::string& t, int capacity, int cells, int digits, int capitals,
+        FieldExit& how, int attr)
       : sv(s),
         text(t),
         maxlen(capacity),
         window(cells),
         numeric(digits),
         upper(capitals),
-        exitcode(code),
+        exit(how),
         colour(attr),
         row(CursorRow(s)),
         firstCol(CursorCol(s)) {}
@@ -44,7 +44,7 @@ struct Field {
   int window;  // the field's cells on the screen; maxlen when it never scrolls
   int numeric;
   int upper;
-  int& exitcode;
+  FieldExit& exit;
   int colour;
 
   int row;        // screen row of the field
@@ -135,10 +135,10 @@ void PaintFromCursor(Field& f, int to) {
   ShowMarkers(f);
 }
 
-// The opening steps from "exitcode := 0" on, with `work` already trimmed.
+// The opening steps from clearing the exit on, with `work` already trimmed.
 // False when the text does not fit the field: then nothing is painted.
 bool OpenWith(Field& f, std::string work) {
-  f.exitcode = 0;
+  f.exit = FieldExit::Accepted;
   f.insert = false;
   f.cur = 1;
   f.first = 0;
@@ -189,14 +189,14 @@ void DeleteAtCursor(Field& f) {
 // Key handlers.
 
 void ExitBack(Field& f) {
-  f.exitcode = 1;
+  f.exit = FieldExit::Back;
   Finish(f);
 }
 void Accept(Field& f) {
   Finish(f);
 }
 void EscapeField(Field& f) {
-  f.exitcode = 2;
+  f.exit = FieldExit::Escape;
   Finish(f);
 }
 
@@ -358,15 +358,15 @@ void HandleKey(Field& f, const KeyString& key) {
 
 }  // namespace
 
-void TEXTIN(Services& sv, std::string& text, int maxlen, int numeric, int upper, int& exitcode,
+void TEXTIN(Services& sv, std::string& text, int maxlen, int numeric, int upper, FieldExit& exit,
             int colour) {
-  TEXTINWindow(sv, text, maxlen, maxlen, numeric, upper, exitcode, colour);
+  TEXTINWindow(sv, text, maxlen, maxlen, numeric, upper, exit, colour);
 }
 
 void TEXTINWindow(Services& sv, std::string& text, int maxlen, int window, int numeric, int upper,
-                  int& exitcode, int colour) {
+                  FieldExit& exit, int colour) {
   if (window > maxlen || window < 1) window = maxlen;
-  Field f(sv, text, maxlen, window, numeric, upper, exitcode, colour);
+  Field f(sv, text, maxlen, window, numeric, upper, exit, colour);
   if (!Open(f, text)) return;
   while (!f.done) {
     if (f.insert && f.cur > f.len) SetInsert(f, false);

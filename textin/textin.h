@@ -7,10 +7,13 @@
 
 namespace quelp {
 
+// How the field was left: accepted (Enter, Tab, Down, or past its end),
+// back (Up or Shift-Tab), or with Escape.
+enum class FieldExit { Accepted = 0, Back = 1, Escape = 2 };
+
 // Edits `text` in a field of `maxlen` cells starting at the cursor.
-// exitcode: 0 accepted, 1 back, 2 Escape. colour 255 (or -1) keeps the
-// screen's colours.
-void TEXTIN(Services& sv, std::string& text, int maxlen, int numeric, int upper, int& exitcode,
+// colour 255 (or -1) keeps the screen's colours.
+void TEXTIN(Services& sv, std::string& text, int maxlen, int numeric, int upper, FieldExit& exit,
             int colour);
 
 // The same field with `window` cells over a text of up to `maxlen`
@@ -21,6 +24,6 @@ void TEXTIN(Services& sv, std::string& text, int maxlen, int numeric, int upper,
 // cell just after it while text lies to its right (otherwise those cells
 // keep what they showed). With `window` equal to `maxlen` this is TEXTIN.
 void TEXTINWindow(Services& sv, std::string& text, int maxlen, int window, int numeric, int upper,
-                  int& exitcode, int colour);
+                  FieldExit& exit, int colour);
 
 }  // namespace quelp

@@ -17,8 +17,8 @@ namespace {
 
 class SaveTest : public WorkflowFixture {
  protected:
-  int Save(const std::string& filePath, int fileLoaded) {
-    int result = -7;
+  SaveResult Save(const std::string& filePath, int fileLoaded) {
+    auto result = static_cast<SaveResult>(-7);
     SaveDescription(app, app.DescriptionLines, filePath, fileLoaded, result);
     return result;
   }
@@ -57,7 +57,7 @@ TEST_F(SaveTest, WritesTheLinesAsFileIdDiz) {
     for (size_t i = 0; i < c.lines.size(); ++i) app.DescriptionLines[i + 1] = c.lines[i];
     app.DescriptionLines[11] = "overflow is never written";
     Enter();
-    EXPECT_EQ(Save("D:\\FILE_ID.DIZ", kTrue), 0);
+    EXPECT_EQ(Save("D:\\FILE_ID.DIZ", kTrue), SaveResult::Written);
     EXPECT_EQ(Saved(), c.bytes);
     for (int row = 2; row <= 4; ++row) EXPECT_EQ(MessageRow(row), "");
   }
@@ -80,7 +80,7 @@ TEST_F(SaveTest, ANewDescriptionIsProposedInTheCurrentDirectory) {
   EXPECT_EQ(MessageRow(2), "   Working on FILE_ID.DIZ.");
   EXPECT_EQ(MessageRow(3), "   Save as:  D:\\WORK\\FILE_ID.DIZ");
   Enter();
-  EXPECT_EQ(Save("FILE_ID.DIZ", kFalse), 0);
+  EXPECT_EQ(Save("FILE_ID.DIZ", kFalse), SaveResult::Written);
   EXPECT_EQ(Saved("WORK/FILE_ID.DIZ"), "new\r\n");
 }
 
@@ -88,7 +88,7 @@ TEST_F(SaveTest, ALoadedFileUnderItsOwnNameIsReplacedWithoutAQuestion) {
   WriteFile(root / "FILE_ID.DIZ", "old\r\n");
   SetText({"new"});
   Enter();
-  EXPECT_EQ(Save("D:\\FILE_ID.DIZ", kTrue), 0);
+  EXPECT_EQ(Save("D:\\FILE_ID.DIZ", kTrue), SaveResult::Written);
   EXPECT_EQ(Saved(), "new\r\n");
   EXPECT_EQ(platform.beeps, 0);
 }
@@ -99,7 +99,7 @@ TEST_F(SaveTest, TheOwnNameIsNotCheckedAgain) {
   WriteFile(root / "FILE_ID.DIZ", "old\r\n");
   SetText({"new"});
   Enter();
-  EXPECT_EQ(Save("d:\\file_id.diz", kTrue), 0);
+  EXPECT_EQ(Save("d:\\file_id.diz", kTrue), SaveResult::Written);
   EXPECT_EQ(Saved(), "new\r\n");
   EXPECT_EQ(platform.beeps, 0);
 
@@ -114,7 +114,7 @@ TEST_F(SaveTest, LeavingTheFieldCancels) {
   SetText({"new"});
   for (const KeyString& key : {kEscapeKey, kUpKey, ExtendedKey(scan::kShiftTab)}) {
     platform.pushKey(key);
-    EXPECT_EQ(Save("D:\\FILE_ID.DIZ", kTrue), 2);
+    EXPECT_EQ(Save("D:\\FILE_ID.DIZ", kTrue), SaveResult::Cancelled);
     EXPECT_EQ(Saved(), "old\r\n");
   }
 }
@@ -123,7 +123,7 @@ TEST_F(SaveTest, ADirectoryTypedGetsTheFileName) {
   std::filesystem::create_directory(root / "SUB");
   SetText({"into sub"});
   TypeField("d:\\sub\\");
-  EXPECT_EQ(Save("FILE_ID.DIZ", kFalse), 0);
+  EXPECT_EQ(Save("FILE_ID.DIZ", kFalse), SaveResult::Written);
   EXPECT_EQ(Saved("SUB/FILE_ID.DIZ"), "into sub\r\n");
   EXPECT_FALSE(std::filesystem::exists(root / "SUB" / "LIKE-WOW.MAN"));
   EXPECT_FALSE(std::filesystem::exists(root / "LIKE-WOW.MAN"));
@@ -149,17 +149,21 @@ TEST_F(SaveTest, TheAlreadyExistsPrompt) {
 TEST_F(SaveTest, TheAlreadyExistsAnswers) {
   struct Case {
     std::vector<KeyString> keys;  // after Enter in the Save-as field
-    int result;
+    SaveResult result;
     std::string bytes;
   };
   const std::vector<Case> cases = {
-      {{"3"}, 2, "old\r\n"},
-      {{"c"}, 2, "old\r\n"},
-      {{kEscapeKey}, 2, "old\r\n"},
-      {{kEnterKey, kUpKey, "x", "o"}, 0, "new\r\n"},  // ignored, refused, then Overwrite
-      {{"1"}, 0, "new\r\n"},
-      {{"r", kEnterKey, "1"}, 0, "new\r\n"},  // the field again with the same name
-      {{"2", kEscapeKey}, 2, "old\r\n"},
+      {{"3"}, SaveResult::Cancelled, "old\r\n"},
+      {{"c"}, SaveResult::Cancelled, "old\r\n"},
+      {{kEscapeKey}, SaveResult::Cancelled, "old\r\n"},
+      {{kEnterKey, kUpKey, "x", "o"},
+       SaveResult::Written,
+       "new\r\n"},  // ignored, refused, then Overwrite
+      {{"1"}, SaveResult::Written, "new\r\n"},
+      {{"r", kEnterKey, "1"},
+       SaveResult::Written,
+       "new\r\n"},  // the field again with the same name
+      {{"2", kEscapeKey}, SaveResult::Cancelled, "old\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys.front());
@@ -188,7 +192,7 @@ TEST_F(SaveTest, AnotherExistingNameAsksEvenForALoadedText) {
   SetText({"mine"});
   TypeField("d:\\other");
   platform.pushKey("1");
-  EXPECT_EQ(Save("D:\\FILE_ID.DIZ", kTrue), 0);
+  EXPECT_EQ(Save("D:\\FILE_ID.DIZ", kTrue), SaveResult::Written);
   EXPECT_EQ(Saved("OTHER/FILE_ID.DIZ"), "mine\r\n");
   EXPECT_EQ(platform.beeps, 1);
 }
@@ -222,7 +226,7 @@ TEST_F(SaveTest, FailuresAreShownWithTheAbortRetryPrompt) {
     TypeField(c.typed);
     if (std::string(c.what) == "a read-only file") platform.pushKey("1");
     Escape();
-    EXPECT_EQ(Save("FILE_ID.DIZ", kFalse), 2);
+    EXPECT_EQ(Save("FILE_ID.DIZ", kFalse), SaveResult::Cancelled);
     TypeField(c.typed);
     if (std::string(c.what) == "a read-only file") platform.pushKey("1");
     Enter();
@@ -275,14 +279,14 @@ TEST_F(SaveTest, AFailedWriteLeavesTheOldFileAsItWas) {
     fs->failCall(c.call, c.nth, c.error);
     Enter();
     Escape();
-    EXPECT_EQ(Save("D:\\FILE_ID.DIZ", kTrue), 2);
+    EXPECT_EQ(Save("D:\\FILE_ID.DIZ", kTrue), SaveResult::Cancelled);
     EXPECT_EQ(Saved(), old);
     fs->clearFaults();
     fs->failCall(c.call, c.nth, c.error);
     Enter();
     Enter();  // Retry
     Enter();  // the Save-as field again
-    EXPECT_EQ(Save("D:\\FILE_ID.DIZ", kTrue), 0);
+    EXPECT_EQ(Save("D:\\FILE_ID.DIZ", kTrue), SaveResult::Written);
     EXPECT_EQ(Saved(), "new 1\r\nnew 2\r\nnew 3\r\n");
   }
 }
@@ -292,7 +296,7 @@ TEST_F(SaveTest, TheSavedFileKeepsItsPermissions) {
   chmod((root / "FILE_ID.DIZ").c_str(), 0640);
   SetText({"new"});
   Enter();
-  EXPECT_EQ(Save("D:\\FILE_ID.DIZ", kTrue), 0);
+  EXPECT_EQ(Save("D:\\FILE_ID.DIZ", kTrue), SaveResult::Written);
   struct stat st {};
   ASSERT_EQ(stat((root / "FILE_ID.DIZ").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -310,7 +314,7 @@ TEST_F(SaveTest, ALongProposedNameIsOfferedForEditing) {
   for (int i = 0; i < 11; ++i) platform.pushKey("\b");
   platform.pushText("new");
   Enter();
-  EXPECT_EQ(Save("FILE_ID.DIZ", kFalse), 0);
+  EXPECT_EQ(Save("FILE_ID.DIZ", kFalse), SaveResult::Written);
   EXPECT_EQ(Saved(dir + "/NEW/FILE_ID.DIZ"), "deep\r\n");
   EXPECT_FALSE(std::filesystem::exists(root / dir / "FILE_ID.DIZ"));
 }

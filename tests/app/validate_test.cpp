@@ -49,10 +49,10 @@ TEST_F(ValidateTest, NamesAreCompletedAndChecked) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     std::string name = c.typed;
-    int result = 0;
+    Answer result = Answer::GoOn;
     if (c.message.empty()) {
       ValidatePath(app, name, c.readCheck, result);
-      EXPECT_EQ(result, 0);
+      EXPECT_EQ(result, Answer::GoOn);
       EXPECT_EQ(name, c.name);
       continue;
     }
@@ -60,7 +60,7 @@ TEST_F(ValidateTest, NamesAreCompletedAndChecked) {
     EXPECT_EQ(MessageRow(3), "   " + c.message);
     platform.pushKey(kEnterKey);
     ValidatePath(app, name, c.readCheck, result);
-    EXPECT_EQ(result, 1);
+    EXPECT_EQ(result, Answer::Retry);
     EXPECT_EQ(name, c.typed);  // left as it was
   }
 }
@@ -88,10 +88,10 @@ TEST_F(ValidateTest, DrivesAreTestedForReadingOrWriting) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed + (c.readCheck ? " read" : " write"));
     std::string name = c.typed;
-    int result = 0;
+    Answer result = Answer::GoOn;
     if (c.message.empty()) {
       ValidatePath(app, name, c.readCheck, result);
-      EXPECT_EQ(result, 0);
+      EXPECT_EQ(result, Answer::GoOn);
       EXPECT_EQ(name, c.name);
       continue;
     }
@@ -99,7 +99,7 @@ TEST_F(ValidateTest, DrivesAreTestedForReadingOrWriting) {
     EXPECT_EQ(MessageRow(3), "   " + c.message);
     platform.pushKey(kEscapeKey);
     ValidatePath(app, name, c.readCheck, result);
-    EXPECT_EQ(result, 2);
+    EXPECT_EQ(result, Answer::Abort);
     EXPECT_EQ(name, c.typed);
   }
   EXPECT_FALSE(std::filesystem::exists(root / "LIKE-WOW.MAN"));
@@ -108,15 +108,15 @@ TEST_F(ValidateTest, DrivesAreTestedForReadingOrWriting) {
 TEST_F(ValidateTest, TheWriteTestKeepsAScratchFileThatWasThere) {
   WriteFile(root / "LIKE-WOW.MAN", "mine");
   std::string name = "d:\\";
-  int result = 0;
+  Answer result = Answer::GoOn;
   ValidatePath(app, name, kFalse, result);
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(result, Answer::GoOn);
   EXPECT_EQ(ReadFile(root / "LIKE-WOW.MAN"), "mine");
 }
 
 TEST_F(ValidateTest, TheAbortRetryPrompt) {
   SayCurrent(app, "Working on D:\\FILE_ID.DIZ.", 2, 5);
-  int result = 0;
+  Answer result = Answer::GoOn;
   EXPECT_THROW(AskAbortRetry(app, "Disk is full.", result), ScriptEnd);
   EXPECT_EQ(platform.beeps, 1);
   EXPECT_EQ(MessageRow(2), "   Working on D:\\FILE_ID.DIZ.");
@@ -137,9 +137,9 @@ TEST_F(ValidateTest, OnlyEscapeAndEnterAnswer) {
     platform.pushText("ay 1");
     platform.pushKey(kUpKey);
     platform.pushKey(answer);
-    int result = 0;
+    Answer result = Answer::GoOn;
     AskAbortRetry(app, "Printer not ready.", result);
-    EXPECT_EQ(result, answer == kEscapeKey ? 2 : 1);
+    EXPECT_EQ(result, answer == kEscapeKey ? Answer::Abort : Answer::Retry);
     EXPECT_EQ(MessageRow(3), "");
     EXPECT_EQ(MessageRow(4), "");
   }

@@ -46,7 +46,7 @@ class BlocksEditor {
   EditorState st;
   LineArray lines;
   KeyString key;
-  int16_t action = 1;
+  EditorAction action = EditorAction::SetUp;
 
   explicit BlocksEditor(const std::vector<std::string>& text, int wrap = 45, int maxLines = 15) {
     platform.throwAtScriptEnd = false;
@@ -62,13 +62,13 @@ class BlocksEditor {
     st.CursorColumn = static_cast<int16_t>(column);
     SetCursorPos(sv, 6, 16);
     key.clear();
-    action = 1;
+    action = EditorAction::SetUp;
     EditText(ed, lines, key, action, st);
   }
 
-  // One call with action 3, handing back the key the previous call read.
+  // One call with action OneKey, handing back the key the previous call read.
   void Step() {
-    action = 3;
+    action = EditorAction::OneKey;
     EditText(ed, lines, key, action, st);
   }
 

@@ -38,25 +38,25 @@ class EditorFixture {
   EditorState st;
   LineArray lines = ProgramText();
   KeyString key;
-  int16_t action = 1;
+  EditorAction action = EditorAction::SetUp;
 
   EditorFixture() {
     platform.throwAtScriptEnd = false;
     st = DescriptionWindowState(0x17);
   }
 
-  // Sets up and draws with action 1 at row 6, column 16.
+  // Sets up and draws with action SetUp at row 6, column 16.
   void Open() {
     SetCursorPos(sv, 6, 16);
     key.clear();
-    action = 1;
+    action = EditorAction::SetUp;
     EditText(ed, lines, key, action, st);
   }
 
-  // One call with action 3 handing the key in.
+  // One call with action OneKey handing the key in.
   void Call(const KeyString& k) {
     key = k;
-    action = 3;
+    action = EditorAction::OneKey;
     EditText(ed, lines, key, action, st);
   }
 

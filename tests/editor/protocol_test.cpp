@@ -9,7 +9,7 @@ namespace {
 TEST(Protocol, ActionOneDrawsAndReturnsAtOnce) {
   EditorFixture f;
   f.Open();
-  EXPECT_EQ(f.action, 3);
+  EXPECT_EQ(f.action, EditorAction::OneKey);
   EXPECT_EQ(f.key, "");
   EXPECT_EQ(f.st.KeyNotHandled, 0);
   EXPECT_EQ(f.st.LastLine, 10);
@@ -24,10 +24,10 @@ TEST(Protocol, EscapeWithActionOneIsNotHandled) {
   EditorFixture f;
   SetCursorPos(f.sv, 6, 16);
   f.key = kEscapeKey;
-  f.action = 1;
+  f.action = EditorAction::SetUp;
   EditText(f.ed, f.lines, f.key, f.action, f.st);
   EXPECT_EQ(f.st.KeyNotHandled, kTrue);
-  EXPECT_EQ(f.action, 3);
+  EXPECT_EQ(f.action, EditorAction::OneKey);
   EXPECT_EQ(f.key, "");
 }
 
@@ -110,11 +110,11 @@ TEST(Protocol, ModalRunEndsOnEscapeAndPutsTheScreenBack) {
   PrintAt(f.sv, "under the window", 8, 20, 7);
   auto before = f.platform.page.cells;
   f.platform.pushText("hi\x1b");
-  f.action = 0;
+  f.action = EditorAction::Modal;
   SetCursorPos(f.sv, 6, 16);
   EditText(f.ed, f.lines, f.key, f.action, f.st);
   EXPECT_EQ(f.key, kEscapeKey);
-  EXPECT_EQ(f.action, 0);
+  EXPECT_EQ(f.action, EditorAction::Modal);
   EXPECT_EQ(f.lines[1].substr(0, 2), "hi");
   EXPECT_TRUE(f.platform.page.cells == before);
 }
@@ -124,10 +124,10 @@ TEST(Protocol, CloseAnswersWithActionOne) {
   auto before = f.platform.page.cells;
   f.Open();
   f.key = "";
-  f.action = 5;
+  f.action = EditorAction::Close;
   f.st.InsertMode = 1;
   EditText(f.ed, f.lines, f.key, f.action, f.st);
-  EXPECT_EQ(f.action, 1);
+  EXPECT_EQ(f.action, EditorAction::SetUp);
   EXPECT_EQ(f.st.InsertMode, 1);
   EXPECT_TRUE(f.platform.page.cells == before);
   EXPECT_EQ(f.platform.cursor.first, 11);
@@ -138,7 +138,7 @@ TEST(Protocol, AKeyAfterACloseSetsUpAgain) {
   EditorFixture f;
   f.Open();
   f.key.clear();
-  f.action = 5;
+  f.action = EditorAction::Close;
   EditText(f.ed, f.lines, f.key, f.action, f.st);
   SetCursorPos(f.sv, 6, 16);
   f.Call("a");
@@ -187,9 +187,9 @@ TEST(Protocol, ActionFourRewrapsFromTheCursorLineOnly) {
   f.Press(scan::kDown);
   f.st.WrapColumn = 45;
   f.key.clear();
-  f.action = 4;
+  f.action = EditorAction::Rewrap;
   EditText(f.ed, f.lines, f.key, f.action, f.st);
-  EXPECT_EQ(f.action, 3);
+  EXPECT_EQ(f.action, EditorAction::OneKey);
   EXPECT_EQ(f.Trimmed(5),
             (std::vector<std::string>{
                 longLine, " x", "one two three four five six seven eight nine", "ten eleven", ""}));
@@ -205,7 +205,7 @@ TEST(Protocol, ActionTwoRewrapsTheWholeTextWithoutASetUp) {
   f.lines = TextOf({longLine});
   f.st.WrapColumn = 45;
   f.key.clear();
-  f.action = 2;
+  f.action = EditorAction::Draw;
   EditText(f.ed, f.lines, f.key, f.action, f.st);
   EXPECT_EQ(f.Trimmed(2), (std::vector<std::string>{"one two three four five six seven eight nine",
                                                     "ten eleven"}));

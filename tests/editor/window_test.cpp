@@ -85,7 +85,7 @@ TEST(Window, GeometryClamps) {
     f.st.WindowColumns = c.cols;
     f.st.Framed = c.framed ? kTrue : kFalse;
     SetCursorPos(f.sv, c.row, c.col);
-    f.action = 1;
+    f.action = EditorAction::SetUp;
     EditText(f.ed, f.lines, f.key, f.action, f.st);
     EXPECT_EQ(f.st.WindowRows, c.wantRows) << c.row << "," << c.col;
     EXPECT_EQ(f.st.WindowColumns, c.wantCols) << c.row << "," << c.col;
@@ -154,7 +154,7 @@ TEST(Window, SmallerWindowRestoresWhatItUncovers) {
   f.st.WindowRows = 5;
   f.st.WindowColumns = 20;
   f.key.clear();
-  f.action = 2;
+  f.action = EditorAction::Draw;
   EditText(f.ed, f.lines, f.key, f.action, f.st);
   EXPECT_EQ(f.platform.page.at(17, 40).ch, 'z');
   EXPECT_EQ(f.platform.page.at(10, 60).ch, 'z');

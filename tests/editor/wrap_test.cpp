@@ -113,7 +113,7 @@ TEST(WordWrap, AWiderMarginLeavesTheLinesAsTheyAre) {
   ASSERT_EQ(f.Trimmed(5), broken);
   f.st.WrapColumn = 45;
   f.key.clear();
-  f.action = 2;
+  f.action = EditorAction::Draw;
   EditText(f.ed, f.lines, f.key, f.action, f.st);
   EXPECT_EQ(f.Trimmed(5), broken);
   EXPECT_EQ(f.st.LastLine, 4);

@@ -1,8 +1,8 @@
 // Arbitrary key sequences, with and without Shift, on an arbitrary
-// starting text, driven as the workflow drives the editor: action 1, then
-// action 3 once per key, handing back the key the previous call read; a
+// starting text, driven as the workflow drives the editor: action SetUp, then
+// action OneKey once per key, handing back the key the previous call read; a
 // returned Escape ends the editing step and the next one starts with
-// action 1 again. After every call: LastLine is the last line that is not
+// action SetUp again. After every call: LastLine is the last line that is not
 // the empty string, the cursor and the view lie within their bounds and the
 // cursor within the view, no line has grown past 256 characters except by
 // a join, a paste or the overflow of word wrap, and the text area shows exactly what a fresh paint
@@ -91,7 +91,7 @@ struct Session {
   EditorState st;
   LineArray lines = LineArray(kLines + 1);
   KeyString key;
-  int16_t action = 1;
+  EditorAction action = EditorAction::SetUp;
   int widest = 0;  // the longest line seen so far
 
   // One call; false when the help window was left waiting for keys that
@@ -108,7 +108,7 @@ struct Session {
   void Open() {
     SetCursorPos(sv, 6, 16);
     key.clear();
-    action = 1;
+    action = EditorAction::SetUp;
   }
 
   void Trace(const std::string& handled) const {
@@ -132,7 +132,7 @@ struct Session {
       if (!lines[i].empty()) last = i;
     FUZZ_CHECK(st.LastLine == last, "LastLine " + std::to_string(st.LastLine) + " not " +
                                         std::to_string(last) + " after " + handled);
-    FUZZ_CHECK(action == 3, handled);
+    FUZZ_CHECK(action == EditorAction::OneKey, handled);
     FUZZ_CHECK(st.InsertMode == -1 || st.InsertMode == 1);
     FUZZ_CHECK(st.CursorLine >= 1 && st.CursorLine <= maxLines, std::to_string(st.CursorLine));
     FUZZ_CHECK(

@@ -70,18 +70,18 @@ void Run(const std::string& input) {
 
   SetCursorPos(w.sv, 6, 16);
   w.app.EditorKey.clear();
-  w.app.EditorAction = 1;
-  EditText(w.app.ed, w.app.DescriptionLines, w.app.EditorKey, w.app.EditorAction,
+  w.app.editorAction = EditorAction::SetUp;
+  EditText(w.app.ed, w.app.DescriptionLines, w.app.EditorKey, w.app.editorAction,
            w.app.editorState);
 
   w.platform.pushKey(kEnterKey);  // save under the name offered
-  int result = -1;
+  auto result = static_cast<SaveResult>(-1);
   try {
     SaveDescription(w.app, w.app.DescriptionLines, w.app.FilePath, w.app.FileLoaded, result);
   } catch (const ScriptEnd&) {
     Fail("saving waited for a key", w.platform.screenLines()[2]);
   }
-  FUZZ_CHECK(result == 0, "the save failed");
+  FUZZ_CHECK(result == SaveResult::Written, "the save failed");
 
   const std::string saved = ReadAll(file);
   bool present[256] = {};

@@ -73,14 +73,14 @@ void CheckValidate(World& w, const std::string& typed, int readCheck) {
   DrainKeys(w.platform);
   w.platform.pushKey(kEscapeKey);  // abort at once when the prompt is shown
   std::string name = typed;
-  int result = 0;
+  Answer result = Answer::GoOn;
   try {
     ValidatePath(w.app, name, readCheck, result);
   } catch (const ScriptEnd&) {
     Fail("ValidatePath waited for more keys", typed);
   }
-  FUZZ_CHECK(result == 0 || result == 2, typed);
-  if (result == 2) {
+  FUZZ_CHECK(result == Answer::GoOn || result == Answer::Abort, typed);
+  if (result == Answer::Abort) {
     FUZZ_CHECK(name == typed, "a refused name was changed");
     FUZZ_CHECK(w.platform.scriptUsedUp(), "the prompt did not read the Escape");
     return;

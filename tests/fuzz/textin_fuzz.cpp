@@ -83,19 +83,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int room = windowed && capacity > width ? MaxInt(capacity, givenLength + width) : width;
     const bool fits = givenLength <= room;
     SetCursorPos(sv, kRow, kCol);
-    int exitcode = -7;
+    auto exit = static_cast<FieldExit>(-7);
     try {
-      TEXTINWindow(sv, text, capacity, width, numeric, upper, exitcode, kColour);
+      TEXTINWindow(sv, text, capacity, width, numeric, upper, exit, kColour);
     } catch (const ScriptEnd&) {
       Fail("the field did not end on Escape");
     }
     if (!fits) {
-      FUZZ_CHECK(exitcode == 0 && text == given, "a text too long for the field was edited");
+      FUZZ_CHECK(exit == FieldExit::Accepted && text == given,
+                 "a text too long for the field was edited");
       FUZZ_CHECK(platform.page.cells == before.cells, "a text too long for the field was painted");
       text = TrimBlanks(given).substr(0, static_cast<size_t>(width));
       continue;
     }
-    FUZZ_CHECK(exitcode == 0 || exitcode == 1 || exitcode == 2, std::to_string(exitcode));
+    FUZZ_CHECK(exit == FieldExit::Accepted || exit == FieldExit::Back || exit == FieldExit::Escape,
+               std::to_string(static_cast<int>(exit)));
     FUZZ_CHECK(StrLen(text) <= room, text);
     // A character not in the given text was typed (or is a gap blank):
     // a digit under the digit filter, never a small letter under the

@@ -72,7 +72,7 @@ TEST_F(DiskArchiveTest, TheDescriptionIsFoundInAnyCaseAndReadLikeAFile) {
   EXPECT_NE(FileExists(sv, kMember), 0);
   EXPECT_EQ(DiskErrorCode(sv), 0);
   std::vector<std::string> lines;
-  EXPECT_EQ(Load(sv, kMember, lines), 62);
+  EXPECT_EQ(Load(sv, kMember, lines), disk::kInputPastEnd);
   EXPECT_EQ(lines, (std::vector<std::string>{"Title - v1", "second line"}));
 }
 
@@ -84,7 +84,7 @@ TEST_F(DiskArchiveTest, AnArchiveWithoutOneHoldsANewFile) {
   int handle = -1;
   FileOpen(sv, kMember, handle);
   EXPECT_EQ(handle, -1);
-  EXPECT_EQ(DiskErrorCode(sv), 53);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kFileNotFound);
 }
 
 TEST_F(DiskArchiveTest, AnArchiveThatCannotBeReadIsReportedAndNeverWritten) {
@@ -124,8 +124,8 @@ TEST_F(DiskArchiveTest, AnEncryptedDescriptionIsAccessDenied) {
   const std::string before = ReadFile(dir / "UPLOAD.ZIP");
   int handle = -1;
   FileOpen(sv, kMember, handle);
-  EXPECT_EQ(DiskErrorCode(sv), 75);
-  EXPECT_EQ(Save(sv, kMember, {"New - text"}), 75);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kAccessDenied);
+  EXPECT_EQ(Save(sv, kMember, {"New - text"}), disk::kAccessDenied);
   EXPECT_EQ(ReadFile(dir / "UPLOAD.ZIP"), before);
 }
 
@@ -168,7 +168,7 @@ TEST_F(DiskArchiveTest, SavingIntoAnArchiveWithoutOneAddsItAtTheEnd) {
 TEST_F(DiskArchiveTest, AReadOnlyArchiveIsNotRewritten) {
   WriteFile(dir / "UPLOAD.ZIP", MakeUpload());
   ::chmod((dir / "UPLOAD.ZIP").c_str(), 0444);
-  EXPECT_EQ(Save(sv, kMember, {"New - text"}), 87);
+  EXPECT_EQ(Save(sv, kMember, {"New - text"}), disk::kReadOnlyConflict);
   EXPECT_EQ(ReadFile(dir / "UPLOAD.ZIP"), MakeUpload());
 }
 
@@ -247,7 +247,7 @@ TEST_F(DiskArchiveTest, AFileThatIsNoArchiveIsNoDirectory) {
   WriteFile(dir / "NOTES.TXT", "just text");
   int handle = -1;
   FileOpen(sv, "D:\\NOTES.TXT\\FILE_ID.DIZ", handle);
-  EXPECT_EQ(DiskErrorCode(sv), 76);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kPathNotFound);
 }
 
 }  // namespace

@@ -27,11 +27,15 @@ TEST_F(DirectoryChecksTest, WritableInTheDirectoryNamedNotTheCurrentOne) {
   FaultyFs& f = faults();
   f.makeReadOnly(dir / "start", EACCES);
   EXPECT_EQ(DriveWritable(sv, "D:"), 0);
-  EXPECT_EQ(DiskErrorCode(sv), 75);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kAccessDenied);
   const CheckCase cases[] = {
-      {"D:\\WORK", -1, 0},  {"d:\\work", -1, 0},  // found case-blind
-      {"D:\\", -1, 0},      {"D:", 0, 75},        // a bare drive: its current directory
-      {"D:\\START", 0, 75}, {"D:\\GONE", 0, 76}, {"Q:\\WORK", 0, 76},
+      {"D:\\WORK", -1, 0},
+      {"d:\\work", -1, 0},  // found case-blind
+      {"D:\\", -1, 0},
+      {"D:", 0, disk::kAccessDenied},  // a bare drive: its current directory
+      {"D:\\START", 0, disk::kAccessDenied},
+      {"D:\\GONE", 0, disk::kPathNotFound},
+      {"Q:\\WORK", 0, disk::kPathNotFound},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dir);
@@ -41,7 +45,7 @@ TEST_F(DirectoryChecksTest, WritableInTheDirectoryNamedNotTheCurrentOne) {
   f.clearFaults();
   f.makeReadOnly(dir.path, EROFS);  // a read-only mount: everything below it too
   EXPECT_EQ(DirectoryWritable(sv, "D:\\WORK"), 0);
-  EXPECT_EQ(DiskErrorCode(sv), 70);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kWriteProtected);
   EXPECT_TRUE(Listing(dir / "work").empty());
   EXPECT_TRUE(Listing(dir / "start").empty());
 }
@@ -63,10 +67,13 @@ TEST_F(DirectoryChecksTest, ReadyInTheDirectoryNamedAfterTheCurrentOneWasRemoved
   WriteFile(dir / "work/F", "a file");
   fs::remove(dir / "start");
   EXPECT_EQ(DriveReady(sv, "D:"), 0);
-  EXPECT_EQ(DiskErrorCode(sv), 76);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kPathNotFound);
   const CheckCase cases[] = {
-      {"D:\\WORK", -1, 0}, {"D:\\", -1, 0},        {"D:", 0, 76},
-      {"D:\\GONE", 0, 76}, {"D:\\WORK\\F", 0, 76},  // a file is no directory
+      {"D:\\WORK", -1, 0},
+      {"D:\\", -1, 0},
+      {"D:", 0, disk::kPathNotFound},
+      {"D:\\GONE", 0, disk::kPathNotFound},
+      {"D:\\WORK\\F", 0, disk::kPathNotFound},  // a file is no directory
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dir);
@@ -75,7 +82,7 @@ TEST_F(DirectoryChecksTest, ReadyInTheDirectoryNamedAfterTheCurrentOneWasRemoved
   }
   driveD().ready = false;
   EXPECT_EQ(DirectoryReady(sv, "D:\\WORK"), 0);
-  EXPECT_EQ(DiskErrorCode(sv), 71);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kDriveNotReady);
 }
 
 TEST_F(DirectoryChecksTest, FreeSpaceOfTheFilesystemHoldingTheDirectory) {
@@ -86,7 +93,7 @@ TEST_F(DirectoryChecksTest, FreeSpaceOfTheFilesystemHoldingTheDirectory) {
   EXPECT_GT(DirectoryFree(sv, "D:\\START"), 2048);
   EXPECT_GT(DiskFree(sv, "D:"), 2048);  // the current directory's
   EXPECT_EQ(DirectoryFree(sv, "D:\\GONE"), 0);
-  EXPECT_EQ(DiskErrorCode(sv), 76);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kPathNotFound);
   driveD().freeBytes = 500;  // a drive's own figure stands for all of it
   EXPECT_EQ(DirectoryFree(sv, "D:\\START"), 500);
 }

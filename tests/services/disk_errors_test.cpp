@@ -46,7 +46,7 @@ TEST(DiskErrorTextTest, EveryCodeHasItsMessageAndAllElseIsUndefined) {
 
 TEST_F(DiskTest, SuccessClearsTheCodeAndFailureSetsIt) {
   FileDelete(sv, "D:\\NOTHERE");
-  EXPECT_EQ(DiskErrorCode(sv), 53);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kFileNotFound);
   EXPECT_EQ(DiskFailed(sv), -1);
   WriteFile(dir / "HERE", "x");
   EXPECT_EQ(FileExists(sv, "D:\\HERE"), -1);
@@ -61,7 +61,7 @@ TEST_F(DiskTest, SuccessClearsTheCodeAndFailureSetsIt) {
   // PathValid leaves the code alone.
   FileDelete(sv, "D:\\NOTHERE");
   EXPECT_EQ(PathValid("C:\\DOS"), -1);
-  EXPECT_EQ(DiskErrorCode(sv), 53);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kFileNotFound);
 }
 
 // One operation on a real file in D:, with the host call `call` made to fail
@@ -192,57 +192,58 @@ class ErrorMappingTest : public DiskTest, public ::testing::WithParamInterface<M
 // where the operation knows more (a missing file, a directory).
 INSTANTIATE_TEST_SUITE_P(
     HostErrors, ErrorMappingTest,
-    ::testing::Values(MappingCase{"FileOpen", EACCES, 75, "Access denied"},
-                      MappingCase{"FileOpen", EPERM, 75, "Access denied"},
-                      MappingCase{"FileOpen", EROFS, 70, "Write protect violation"},
-                      MappingCase{"FileOpen", EMFILE, 78, "Too many handles"},
-                      MappingCase{"FileOpen", ENFILE, 78, "Too many handles"},
-                      MappingCase{"FileOpen", ENOENT, 53, "File not found"},
-                      MappingCase{"FileOpen", ENOTDIR, 76, "Path not found"},
-                      MappingCase{"FileOpen", ENAMETOOLONG, 64, "Bad filename"},
-                      MappingCase{"FileOpen", EIO, 57, "Device I/O error"},
-                      MappingCase{"FileOpen", ETXTBSY, 86, "Sharing conflict"},
-                      MappingCase{"FileOpen", ENOMEDIUM, 71, "Drive not ready"},
-                      MappingCase{"FileOpen", EINVAL, 127, "Undefined error"},
-                      MappingCase{"FileCreate", EACCES, 75, "Access denied"},
-                      MappingCase{"FileCreate", ENOSPC, 61, "Disk is full"},
-                      MappingCase{"FileCreate", EDQUOT, 61, "Disk is full"},
-                      MappingCase{"FileCreate", EROFS, 70, "Write protect violation"},
-                      MappingCase{"FileCreate", ENOENT, 76, "Path not found"},
-                      MappingCase{"FileWrite", ENOSPC, 61, "Disk is full"},
-                      MappingCase{"FileWrite", EFBIG, 61, "Disk is full"},
-                      MappingCase{"FileWrite", EIO, 57, "Device I/O error"},
-                      MappingCase{"FileWrite", EBADF, 52, "Bad file number"},
-                      MappingCase{"FileWrite", EROFS, 70, "Write protect violation"},
-                      MappingCase{"FileReadLine", EIO, 57, "Device I/O error"},
-                      MappingCase{"FileReadLine", EAGAIN, 85, "Locking conflict"},
-                      MappingCase{"FileSize", EIO, 57, "Device I/O error"},
-                      MappingCase{"FileClose", EIO, 57, "Device I/O error"},
-                      MappingCase{"FileClose", ENOSPC, 61, "Disk is full"},
-                      MappingCase{"FileDelete", EACCES, 75, "Access denied"},
-                      MappingCase{"FileDelete", EPERM, 75, "Access denied"},
-                      MappingCase{"FileDelete", EROFS, 70, "Write protect violation"},
-                      MappingCase{"FileDelete", EBUSY, 86, "Sharing conflict"},
-                      MappingCase{"FileExists", ENOENT, 0, "Undefined error"},
-                      MappingCase{"FileExists", ENOTDIR, 76, "Path not found"},
-                      MappingCase{"FileExists", EACCES, 75, "Access denied"},
-                      MappingCase{"FileExists", EIO, 57, "Device I/O error"},
-                      MappingCase{"DriveReady", EACCES, 75, "Access denied"},
-                      MappingCase{"DriveReady", ENOENT, 76, "Path not found"},
-                      MappingCase{"DriveReady", ENOMEDIUM, 71, "Drive not ready"},
-                      MappingCase{"DriveReady", EIO, 57, "Device I/O error"},
-                      MappingCase{"DiskFree", EIO, 57, "Device I/O error"},
-                      MappingCase{"DiskFree", ENOENT, 76, "Path not found"},
-                      MappingCase{"ReplaceBegin", EACCES, 75, "Access denied"},
-                      MappingCase{"ReplaceBegin", ENOSPC, 61, "Disk is full"},
-                      MappingCase{"ReplaceBegin", EROFS, 70, "Write protect violation"},
-                      MappingCase{"ReplaceBegin", ENOENT, 76, "Path not found"},
-                      MappingCase{"ReplaceBegin", EMFILE, 78, "Too many handles"},
-                      MappingCase{"ReplaceCommit", EIO, 57, "Device I/O error"},
-                      MappingCase{"ReplaceCommit", ENOSPC, 61, "Disk is full"},
-                      MappingCase{"ReplaceRename", EXDEV, 74, "Rename across disks"},
-                      MappingCase{"ReplaceRename", EACCES, 75, "Access denied"},
-                      MappingCase{"ReplaceRename", EROFS, 70, "Write protect violation"}),
+    ::testing::Values(
+        MappingCase{"FileOpen", EACCES, disk::kAccessDenied, "Access denied"},
+        MappingCase{"FileOpen", EPERM, disk::kAccessDenied, "Access denied"},
+        MappingCase{"FileOpen", EROFS, disk::kWriteProtected, "Write protect violation"},
+        MappingCase{"FileOpen", EMFILE, disk::kTooManyHandles, "Too many handles"},
+        MappingCase{"FileOpen", ENFILE, disk::kTooManyHandles, "Too many handles"},
+        MappingCase{"FileOpen", ENOENT, disk::kFileNotFound, "File not found"},
+        MappingCase{"FileOpen", ENOTDIR, disk::kPathNotFound, "Path not found"},
+        MappingCase{"FileOpen", ENAMETOOLONG, disk::kBadFilename, "Bad filename"},
+        MappingCase{"FileOpen", EIO, disk::kDeviceIoError, "Device I/O error"},
+        MappingCase{"FileOpen", ETXTBSY, 86, "Sharing conflict"},
+        MappingCase{"FileOpen", ENOMEDIUM, disk::kDriveNotReady, "Drive not ready"},
+        MappingCase{"FileOpen", EINVAL, disk::kUndefinedCode, "Undefined error"},
+        MappingCase{"FileCreate", EACCES, disk::kAccessDenied, "Access denied"},
+        MappingCase{"FileCreate", ENOSPC, disk::kDiskFull, "Disk is full"},
+        MappingCase{"FileCreate", EDQUOT, disk::kDiskFull, "Disk is full"},
+        MappingCase{"FileCreate", EROFS, disk::kWriteProtected, "Write protect violation"},
+        MappingCase{"FileCreate", ENOENT, disk::kPathNotFound, "Path not found"},
+        MappingCase{"FileWrite", ENOSPC, disk::kDiskFull, "Disk is full"},
+        MappingCase{"FileWrite", EFBIG, disk::kDiskFull, "Disk is full"},
+        MappingCase{"FileWrite", EIO, disk::kDeviceIoError, "Device I/O error"},
+        MappingCase{"FileWrite", EBADF, disk::kBadFileNumber, "Bad file number"},
+        MappingCase{"FileWrite", EROFS, disk::kWriteProtected, "Write protect violation"},
+        MappingCase{"FileReadLine", EIO, disk::kDeviceIoError, "Device I/O error"},
+        MappingCase{"FileReadLine", EAGAIN, 85, "Locking conflict"},
+        MappingCase{"FileSize", EIO, disk::kDeviceIoError, "Device I/O error"},
+        MappingCase{"FileClose", EIO, disk::kDeviceIoError, "Device I/O error"},
+        MappingCase{"FileClose", ENOSPC, disk::kDiskFull, "Disk is full"},
+        MappingCase{"FileDelete", EACCES, disk::kAccessDenied, "Access denied"},
+        MappingCase{"FileDelete", EPERM, disk::kAccessDenied, "Access denied"},
+        MappingCase{"FileDelete", EROFS, disk::kWriteProtected, "Write protect violation"},
+        MappingCase{"FileDelete", EBUSY, 86, "Sharing conflict"},
+        MappingCase{"FileExists", ENOENT, 0, "Undefined error"},
+        MappingCase{"FileExists", ENOTDIR, disk::kPathNotFound, "Path not found"},
+        MappingCase{"FileExists", EACCES, disk::kAccessDenied, "Access denied"},
+        MappingCase{"FileExists", EIO, disk::kDeviceIoError, "Device I/O error"},
+        MappingCase{"DriveReady", EACCES, disk::kAccessDenied, "Access denied"},
+        MappingCase{"DriveReady", ENOENT, disk::kPathNotFound, "Path not found"},
+        MappingCase{"DriveReady", ENOMEDIUM, disk::kDriveNotReady, "Drive not ready"},
+        MappingCase{"DriveReady", EIO, disk::kDeviceIoError, "Device I/O error"},
+        MappingCase{"DiskFree", EIO, disk::kDeviceIoError, "Device I/O error"},
+        MappingCase{"DiskFree", ENOENT, disk::kPathNotFound, "Path not found"},
+        MappingCase{"ReplaceBegin", EACCES, disk::kAccessDenied, "Access denied"},
+        MappingCase{"ReplaceBegin", ENOSPC, disk::kDiskFull, "Disk is full"},
+        MappingCase{"ReplaceBegin", EROFS, disk::kWriteProtected, "Write protect violation"},
+        MappingCase{"ReplaceBegin", ENOENT, disk::kPathNotFound, "Path not found"},
+        MappingCase{"ReplaceBegin", EMFILE, disk::kTooManyHandles, "Too many handles"},
+        MappingCase{"ReplaceCommit", EIO, disk::kDeviceIoError, "Device I/O error"},
+        MappingCase{"ReplaceCommit", ENOSPC, disk::kDiskFull, "Disk is full"},
+        MappingCase{"ReplaceRename", EXDEV, 74, "Rename across disks"},
+        MappingCase{"ReplaceRename", EACCES, disk::kAccessDenied, "Access denied"},
+        MappingCase{"ReplaceRename", EROFS, disk::kWriteProtected, "Write protect violation"}),
     [](const auto& info) {
       return std::string(info.param.operation) + "_" + std::to_string(info.index);
     });

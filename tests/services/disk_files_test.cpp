@@ -21,8 +21,8 @@ TEST_F(DiskTest, FileExistsMatchesFilesOnly) {
       {"D:\\WORK\\MISSING.DIZ", 0, 0},
       {"D:\\WORK\\FILE_ID.DIZ", 0, 0},  // a directory does not match
       {"D:\\WORK", 0, 0},
-      {"D:\\GONE\\FILE_ID.DIZ", 0, 76},
-      {"D:\\WORK\\FILE_ID.TXT\\X", 0, 76},
+      {"D:\\GONE\\FILE_ID.DIZ", 0, disk::kPathNotFound},
+      {"D:\\WORK\\FILE_ID.TXT\\X", 0, disk::kPathNotFound},
       {"D:\\WORK\\*.TXT", -1, 0},
       {"D:\\WORK\\FILE_ID.???", -1, 0},
       {"D:\\WORK\\*.DIZ", 0, 0},
@@ -30,8 +30,8 @@ TEST_F(DiskTest, FileExistsMatchesFilesOnly) {
       {"D:\\WORK\\R*X", 0, 0},
       {"D:\\WORK\\*.*", -1, 0},
       {"D:\\*.*", 0, 0},
-      {"D:\\GONE\\*.DIZ", 0, 76},
-      {"Q:\\FILE_ID.DIZ", 0, 76},
+      {"D:\\GONE\\*.DIZ", 0, disk::kPathNotFound},
+      {"Q:\\FILE_ID.DIZ", 0, disk::kPathNotFound},
   };
   for (const auto& [name, found, code] : cases) {
     sv.disk.errorCode = 99;
@@ -40,7 +40,7 @@ TEST_F(DiskTest, FileExistsMatchesFilesOnly) {
   }
   driveD().ready = false;
   EXPECT_EQ(FileExists(sv, "D:\\WORK\\FILE_ID.TXT"), 0);
-  EXPECT_EQ(DiskErrorCode(sv), 71);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kDriveNotReady);
 }
 
 TEST_F(DiskTest, FileCreateMakesAnEmptyFileOrEmptiesOne) {
@@ -59,22 +59,22 @@ TEST_F(DiskTest, FileCreateFailures) {
   fs::permissions(dir / "RO.DIZ", fs::perms::owner_read | fs::perms::group_read);
   fs::create_directories(dir / "DIR");
   FileCreate(sv, "D:\\RO.DIZ");
-  EXPECT_EQ(DiskErrorCode(sv), 87);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kReadOnlyConflict);
   EXPECT_EQ(DiskErrorText(87), "Read-only conflict");
   EXPECT_EQ(ReadFile(dir / "RO.DIZ"), "KEEP");
   FileCreate(sv, "D:\\DIR");
-  EXPECT_EQ(DiskErrorCode(sv), 75);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kAccessDenied);
   FileCreate(sv, "D:\\GONE\\NEW.DIZ");
-  EXPECT_EQ(DiskErrorCode(sv), 76);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kPathNotFound);
   FileCreate(sv, "Q:\\NEW.DIZ");
-  EXPECT_EQ(DiskErrorCode(sv), 76);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kPathNotFound);
   driveD().writeProtected = true;
   FileCreate(sv, "D:\\NEW.DIZ");
-  EXPECT_EQ(DiskErrorCode(sv), 70);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kWriteProtected);
   driveD().writeProtected = false;
   driveD().ready = false;
   FileCreate(sv, "D:\\NEW.DIZ");
-  EXPECT_EQ(DiskErrorCode(sv), 71);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kDriveNotReady);
   EXPECT_EQ(Listing(dir.path), (std::vector<std::string>{"DIR", "RO.DIZ"}));
 }
 
@@ -96,7 +96,9 @@ TEST_F(DiskTest, FileOpenGivesHandlesFromFiveAndReadOnlyFilesOnlyForReading) {
   FileClose(sv, b);
 
   const std::pair<const char*, int> refused[] = {
-      {"D:\\RO", 75}, {"D:\\DIR", 75}, {"D:\\MISSING", 53}, {"D:\\GONE\\A", 76}, {"D:\\A\\B", 76},
+      {"D:\\RO", disk::kAccessDenied},      {"D:\\DIR", disk::kAccessDenied},
+      {"D:\\MISSING", disk::kFileNotFound}, {"D:\\GONE\\A", disk::kPathNotFound},
+      {"D:\\A\\B", disk::kPathNotFound},
   };
   for (const auto& [name, code] : refused) {
     int handle = 0;
@@ -114,7 +116,7 @@ TEST_F(DiskTest, FileOpenGivesHandlesFromFiveAndReadOnlyFilesOnlyForReading) {
   std::string buffer(50, ' ');
   EXPECT_EQ(FileReadLine(sv, ro, buffer), "r");
   FileWrite(sv, ro, "x");
-  EXPECT_EQ(DiskErrorCode(sv), 52);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kBadFileNumber);
   FileClose(sv, ro);
   EXPECT_EQ(ReadFile(dir / "RO"), "r");
   for (const auto& [name, code] : refused) {
@@ -136,7 +138,7 @@ TEST_F(DiskTest, TooManyOpenFilesGiveCode78) {
     handles.push_back(handle);
     ASSERT_LT(handles.size(), 1000u);
   }
-  EXPECT_EQ(DiskErrorCode(sv), 78);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kTooManyHandles);
   EXPECT_EQ(handles.front(), 5);
   EXPECT_GE(handles.size(), 200u);
   for (int handle : handles) FileClose(sv, handle);
@@ -151,14 +153,14 @@ TEST_F(DiskTest, FileWriteWritesTheBytesAsTheyAre) {
   FileWrite(sv, handle, "ONE\r\n");
   EXPECT_EQ(DiskErrorCode(sv), 0);
   FileWrite(sv, handle, "");
-  EXPECT_EQ(DiskErrorCode(sv), 83);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kBufferTooSmall);
   FileWrite(sv, handle, std::string("\0\x1a\xff", 3));
   EXPECT_EQ(DiskErrorCode(sv), 0);
   EXPECT_EQ(FileSize(sv, handle), 8);
   FileClose(sv, handle);
   EXPECT_EQ(ReadFile(dir / "OUT"), std::string("ONE\r\n\0\x1a\xff", 8));
   FileWrite(sv, handle, "X");
-  EXPECT_EQ(DiskErrorCode(sv), 52);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kBadFileNumber);
 }
 
 TEST_F(DiskTest, FileWriteGoesOnAfterAShortWrite) {
@@ -182,7 +184,7 @@ TEST_F(DiskTest, FileWriteGoesOnAfterAShortWrite) {
   EXPECT_EQ(f.calls("write"), 4);
   f.failCall("write", 2, ENOSPC);
   FileWrite(sv, handle, "MORE");
-  EXPECT_EQ(DiskErrorCode(sv), 61);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kDiskFull);
   FileClose(sv, handle);
   EXPECT_EQ(ReadFile(dir / "OUT"), "HELLO\r\nMO");
 }
@@ -194,7 +196,7 @@ TEST_F(DiskTest, FileWriteOnAWriteProtectedDrive) {
   FileOpen(sv, "D:\\OUT", handle);  // opening writes nothing yet
   ASSERT_NE(handle, -1);
   FileWrite(sv, handle, "X");
-  EXPECT_EQ(DiskErrorCode(sv), 70);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kWriteProtected);
   FileClose(sv, handle);
   EXPECT_EQ(ReadFile(dir / "OUT"), "KEEP");
 }
@@ -206,9 +208,9 @@ TEST_F(DiskTest, FilesOnADriveThatStopsBeingReadyFail) {
   driveD().ready = false;
   std::string buffer(50, ' ');
   EXPECT_EQ(FileReadLine(sv, handle, buffer), "");
-  EXPECT_EQ(DiskErrorCode(sv), 71);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kDriveNotReady);
   FileWrite(sv, handle, "X");
-  EXPECT_EQ(DiskErrorCode(sv), 71);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kDriveNotReady);
   driveD().ready = true;
   EXPECT_EQ(FileReadLine(sv, handle, buffer), "LINE");
   FileClose(sv, handle);
@@ -226,13 +228,13 @@ TEST_F(DiskTest, FileSizeKeepsThePosition) {
   EXPECT_EQ(FileReadLine(sv, handle, buffer), "CD");
   FileClose(sv, handle);
   EXPECT_EQ(FileSize(sv, handle), -1);
-  EXPECT_EQ(DiskErrorCode(sv), 52);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kBadFileNumber);
 }
 
 TEST_F(DiskTest, FileCloseLeavesTheStandardDevicesOpen) {
   for (int handle : {0, 1, 2, 3, 4, -1, 300}) {
     FileClose(sv, handle);
-    EXPECT_EQ(DiskErrorCode(sv), 52) << handle;
+    EXPECT_EQ(DiskErrorCode(sv), disk::kBadFileNumber) << handle;
   }
   EXPECT_NE(::fcntl(2, F_GETFD), -1);
   WriteFile(dir / "F", "");
@@ -241,7 +243,7 @@ TEST_F(DiskTest, FileCloseLeavesTheStandardDevicesOpen) {
   FileClose(sv, handle);
   EXPECT_EQ(DiskErrorCode(sv), 0);
   FileClose(sv, handle);
-  EXPECT_EQ(DiskErrorCode(sv), 52);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kBadFileNumber);
 }
 
 TEST_F(DiskTest, FileDeleteRemovesFilesOnly) {
@@ -253,8 +255,10 @@ TEST_F(DiskTest, FileDeleteRemovesFilesOnly) {
   WriteFile(dir / "RO", "KEEP");
   fs::permissions(dir / "RO", fs::perms::owner_read);
   fs::create_directories(dir / "DIR");
-  const std::pair<const char*, int> cases[] = {
-      {"D:\\GONE.DIZ", 53}, {"D:\\NODIR\\X", 76}, {"D:\\RO", 75}, {"D:\\DIR", 75}};
+  const std::pair<const char*, int> cases[] = {{"D:\\GONE.DIZ", disk::kFileNotFound},
+                                               {"D:\\NODIR\\X", disk::kPathNotFound},
+                                               {"D:\\RO", disk::kAccessDenied},
+                                               {"D:\\DIR", disk::kAccessDenied}};
   for (const auto& [name, code] : cases) {
     FileDelete(sv, name);
     EXPECT_EQ(DiskErrorCode(sv), code) << name;
@@ -262,7 +266,7 @@ TEST_F(DiskTest, FileDeleteRemovesFilesOnly) {
   driveD().writeProtected = true;
   WriteFile(dir / "W", "x");
   FileDelete(sv, "D:\\W");
-  EXPECT_EQ(DiskErrorCode(sv), 70);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kWriteProtected);
   EXPECT_EQ(Listing(dir.path), (std::vector<std::string>{"DIR", "RO", "W"}));
 }
 

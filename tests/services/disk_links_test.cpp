@@ -80,16 +80,16 @@ TEST_F(SharedDir, AnotherUsersLinkInAStickyDirectoryIsNotFollowed) {
   for (const LinkCase& c : cases) {
     SCOPED_TRACE(c.what);
     Lay(c);
-    EXPECT_EQ(Save(sv, "D:\\SHARED\\FILE_ID.DIZ"), c.followed ? 0 : 75);
+    EXPECT_EQ(Save(sv, "D:\\SHARED\\FILE_ID.DIZ"), c.followed ? 0 : disk::kAccessDenied);
     EXPECT_EQ(ReadFile(dir / "target"), c.followed ? kNew : kTarget);
     EXPECT_TRUE(fs::is_symlink(link()));
     EXPECT_EQ(Listing(dir / "shared"), std::vector<std::string>{"FILE_ID.DIZ"});
-    EXPECT_EQ(Load(sv, "D:\\SHARED\\FILE_ID.DIZ"), c.followed ? 0 : 75);
+    EXPECT_EQ(Load(sv, "D:\\SHARED\\FILE_ID.DIZ"), c.followed ? 0 : disk::kAccessDenied);
     EXPECT_TRUE(sv.disk.files.empty());
   }
   // A link to a file not yet there makes no file either.
   Lay(cases[0], true);
-  EXPECT_EQ(Save(sv, "D:\\SHARED\\FILE_ID.DIZ"), 75);
+  EXPECT_EQ(Save(sv, "D:\\SHARED\\FILE_ID.DIZ"), disk::kAccessDenied);
   EXPECT_FALSE(fs::exists(dir / "target"));
   EXPECT_EQ(DiskErrorText(75), "Access denied");
 }
@@ -137,7 +137,7 @@ TEST_F(SharedDir, ALinkPlantedWhileTheLoadOpensIsNotFollowed) {
   ::kill(pid, SIGCONT);
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 75);
+  EXPECT_EQ(WEXITSTATUS(status), disk::kAccessDenied);
 }
 
 }  // namespace

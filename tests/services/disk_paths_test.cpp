@@ -160,7 +160,7 @@ TEST_F(DiskTest, ADirectoryThatCannotBeListedFindsTheUsualSpellings) {
   WriteFile(dir / "mIxEd/X", "");
   EXPECT_EQ(FileExists(sv, "D:\\LOUD\\X"), -1);
   EXPECT_EQ(FileExists(sv, "D:\\MIXED\\X"), 0);
-  EXPECT_EQ(DiskErrorCode(sv), 76);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kPathNotFound);
 }
 
 TEST_F(DiskTest, TheCurrentDirectoryIsReachedByItsOwnHostNames) {
@@ -188,7 +188,7 @@ TEST_F(DiskTest, TheCurrentDirectoryIsReachedByItsOwnHostNames) {
   }
   // A path that only begins the same way is looked up as typed.
   EXPECT_EQ(FileExists(sv, "D:\\UPLOADS ___\\SUBWAY\\FILE_ID.DIZ"), 0);
-  EXPECT_EQ(DiskErrorCode(sv), 76);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kPathNotFound);
 }
 
 TEST_F(DiskTest, RelativeNamesStartAtTheDrivesCurrentDirectory) {
@@ -234,19 +234,19 @@ TEST_F(DiskTest, BadNamesAreRefusedWithCode64) {
     int handle = 7;
     FileOpen(sv, name, handle);
     EXPECT_EQ(handle, -1);
-    EXPECT_EQ(DiskErrorCode(sv), 64) << name;
+    EXPECT_EQ(DiskErrorCode(sv), disk::kBadFilename) << name;
     FileCreate(sv, name);
-    EXPECT_EQ(DiskErrorCode(sv), 64) << name;
+    EXPECT_EQ(DiskErrorCode(sv), disk::kBadFilename) << name;
     FileDelete(sv, name);
-    EXPECT_EQ(DiskErrorCode(sv), 64) << name;
+    EXPECT_EQ(DiskErrorCode(sv), disk::kBadFilename) << name;
   }
   // A long path is still a name: the directories on its way are missing.
   std::string longPath = "D:";
   while (longPath.size() < 300) longPath += "\\SUB";
   FileDelete(sv, longPath);
-  EXPECT_EQ(DiskErrorCode(sv), 76);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kPathNotFound);
   EXPECT_EQ(FileExists(sv, ""), 0);
-  EXPECT_EQ(DiskErrorCode(sv), 64);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kBadFilename);
 }
 
 TEST_F(DiskTest, DriveReadyReadsTheCurrentDirectory) {
@@ -255,16 +255,16 @@ TEST_F(DiskTest, DriveReadyReadsTheCurrentDirectory) {
   EXPECT_EQ(DriveReady(sv, ""), -1);  // the current drive, C:
   EXPECT_EQ(DiskErrorCode(sv), 0);
   EXPECT_EQ(DriveReady(sv, "Q:"), 0);
-  EXPECT_EQ(DiskErrorCode(sv), 77);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kInvalidDrive);
   EXPECT_EQ(DriveReady(sv, "\\"), 0);
-  EXPECT_EQ(DiskErrorCode(sv), 77);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kInvalidDrive);
   driveD().ready = false;
   EXPECT_EQ(DriveReady(sv, "D:"), 0);
-  EXPECT_EQ(DiskErrorCode(sv), 71);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kDriveNotReady);
   driveD().ready = true;
   driveD().currentDir = dir / "gone";
   EXPECT_EQ(DriveReady(sv, "D:"), 0);
-  EXPECT_EQ(DiskErrorCode(sv), 76);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kPathNotFound);
 }
 
 TEST_F(DiskTest, DiskFreeReportsTheDrivesFigure) {
@@ -275,10 +275,10 @@ TEST_F(DiskTest, DiskFreeReportsTheDrivesFigure) {
   driveD().freeBytes = 5'000'000'000;  // more than 32 bits hold
   EXPECT_EQ(DiskFree(sv, "D"), INT32_MAX);
   EXPECT_EQ(DiskFree(sv, "Q:"), 0);
-  EXPECT_EQ(DiskErrorCode(sv), 77);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kInvalidDrive);
   driveD().ready = false;
   EXPECT_EQ(DiskFree(sv, "D:"), 0);
-  EXPECT_EQ(DiskErrorCode(sv), 71);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kDriveNotReady);
 }
 
 TEST_F(DiskTest, DriveWritableLeavesNoScratchFileBehind) {
@@ -303,10 +303,10 @@ TEST_F(DiskTest, DriveWritableKeepsAScratchFileThatWasThere) {
     FaultyFs& f = faults();
     f.failCall("createExclusive", 1, EROFS);
     EXPECT_EQ(DriveWritable(sv, "D:"), 0);
-    EXPECT_EQ(DiskErrorCode(sv), 70);
+    EXPECT_EQ(DiskErrorCode(sv), disk::kWriteProtected);
     f.failCall("createExclusive", 1, EACCES);
     EXPECT_EQ(DriveWritable(sv, "D:"), 0);
-    EXPECT_EQ(DiskErrorCode(sv), 75);
+    EXPECT_EQ(DiskErrorCode(sv), disk::kAccessDenied);
     EXPECT_EQ(Listing(dir.path), std::vector<std::string>{name});
     EXPECT_EQ(ReadFile(dir / name), "the user's own");
     fs::remove(dir / name);
@@ -324,20 +324,23 @@ TEST_F(DiskTest, DriveWritableKeepsAScratchFileMadeMeanwhile) {
 
 TEST_F(DiskTest, DriveWritableFailures) {
   EXPECT_EQ(DriveWritable(sv, "Q:"), 0);
-  EXPECT_EQ(DiskErrorCode(sv), 77);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kInvalidDrive);
   driveD().writeProtected = true;
   EXPECT_EQ(DriveWritable(sv, "D:"), 0);
-  EXPECT_EQ(DiskErrorCode(sv), 70);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kWriteProtected);
   driveD().writeProtected = false;
   driveD().ready = false;
   EXPECT_EQ(DriveWritable(sv, "D:"), 0);
-  EXPECT_EQ(DiskErrorCode(sv), 71);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kDriveNotReady);
   driveD().ready = true;
   driveD().currentDir = dir / "gone";
   EXPECT_EQ(DriveWritable(sv, "D:"), 0);
-  EXPECT_EQ(DiskErrorCode(sv), 77);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kInvalidDrive);
   driveD().currentDir = dir.path;
-  const std::pair<int, int> errors[] = {{EROFS, 70}, {EACCES, 75}, {ENOSPC, 61}, {EIO, 57}};
+  const std::pair<int, int> errors[] = {{EROFS, disk::kWriteProtected},
+                                        {EACCES, disk::kAccessDenied},
+                                        {ENOSPC, disk::kDiskFull},
+                                        {EIO, disk::kDeviceIoError}};
   for (const auto& [error, code] : errors) {
     faults().failCall("open", 1, error);
     EXPECT_EQ(DriveWritable(sv, "D:"), 0);

@@ -215,8 +215,13 @@ TEST_F(DiskTest, ReplacementRefusalsAtBegin) {
   fs::create_symlink("nowhere/x", dir / "DANGLING");
   fs::create_symlink("LOOP", dir / "LOOP");
   const std::pair<const char*, int> cases[] = {
-      {"D:\\RO.DIZ", 87}, {"D:\\GONE\\FILE_ID.DIZ", 76}, {"D:\\DIR", 75}, {"D:\\DANGLING", 76},
-      {"D:\\LOOP", 76},   {"Q:\\FILE_ID.DIZ", 76},       {"", 64},
+      {"D:\\RO.DIZ", disk::kReadOnlyConflict},
+      {"D:\\GONE\\FILE_ID.DIZ", disk::kPathNotFound},
+      {"D:\\DIR", disk::kAccessDenied},
+      {"D:\\DANGLING", disk::kPathNotFound},
+      {"D:\\LOOP", disk::kPathNotFound},
+      {"Q:\\FILE_ID.DIZ", disk::kPathNotFound},
+      {"", disk::kBadFilename},
   };
   for (const auto& [name, code] : cases) {
     int handle = 0;
@@ -226,10 +231,10 @@ TEST_F(DiskTest, ReplacementRefusalsAtBegin) {
   }
   EXPECT_EQ(DiskErrorText(87), "Read-only conflict");
   driveD().writeProtected = true;
-  EXPECT_EQ(Save(sv, "D:\\NEW.DIZ"), 70);
+  EXPECT_EQ(Save(sv, "D:\\NEW.DIZ"), disk::kWriteProtected);
   driveD().writeProtected = false;
   driveD().ready = false;
-  EXPECT_EQ(Save(sv, "D:\\NEW.DIZ"), 71);
+  EXPECT_EQ(Save(sv, "D:\\NEW.DIZ"), disk::kDriveNotReady);
   EXPECT_EQ(ReadFile(dir / "RO.DIZ"), kOld);
   EXPECT_EQ(Listing(dir.path), (std::vector<std::string>{"DANGLING", "DIR", "LOOP", "RO.DIZ"}));
 }
@@ -250,13 +255,13 @@ TEST_F(DiskTest, AbandonedOrClosedReplacementLeavesTheOldFile) {
     // The handle is gone: a second Abandon does nothing, a Commit is refused.
     FileReplaceAbandon(sv, handle);
     FileReplaceCommit(sv, handle);
-    EXPECT_EQ(DiskErrorCode(sv), 52);
+    EXPECT_EQ(DiskErrorCode(sv), disk::kBadFileNumber);
   }
   // An ordinary handle cannot be committed.
   int handle = -1;
   FileOpen(sv, "D:\\FILE_ID.DIZ", handle);
   FileReplaceCommit(sv, handle);
-  EXPECT_EQ(DiskErrorCode(sv), 52);
+  EXPECT_EQ(DiskErrorCode(sv), disk::kBadFileNumber);
   FileReplaceAbandon(sv, handle);
   FileClose(sv, handle);
   EXPECT_EQ(DiskErrorCode(sv), 0);

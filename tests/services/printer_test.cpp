@@ -4,6 +4,7 @@
 
 #include "platform/testing/headless_platform.h"
 #include "platform/testing/printer_scripted.h"
+#include "services/disk.h"
 #include "services/strings.h"
 
 namespace quelp {
@@ -103,23 +104,23 @@ TEST_F(PrinterServices, ReadyTakesOneAttemptAtSpaceThenBackspace) {
 TEST(PrinterServicesWithoutPrinter, MissingPrinterIsNeverReady) {
   HeadlessPlatform p;
   Services sv{p};
-  sv.disk.errorCode = 61;
+  sv.disk.errorCode = disk::kDiskFull;
   EXPECT_EQ(PrinterReady(sv, 1), kFalse);
   int result = 7;
   PrinterWrite(sv, 1, "AB", result);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(PrinterReady(sv, 4), kFalse);
-  EXPECT_EQ(sv.disk.errorCode, 61);  // printing leaves the disk error code alone
+  EXPECT_EQ(sv.disk.errorCode, disk::kDiskFull);  // printing leaves the disk error code alone
 }
 
 TEST_F(PrinterServices, FailedPrintLeavesDiskErrorCode) {
-  sv.disk.errorCode = 53;
+  sv.disk.errorCode = disk::kFileNotFound;
   printer.status = kRefused;
   int result = 0;
   PrinterWrite(sv, 1, "AB", result);
   EXPECT_EQ(PrinterReady(sv, 1), kFalse);
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(sv.disk.errorCode, 53);
+  EXPECT_EQ(sv.disk.errorCode, disk::kFileNotFound);
 }
 
 TEST_F(PrinterServices, TimeoutIsKeptPerPrinterAndReachesThePort) {

@@ -79,9 +79,9 @@ TEST(Display, TypeFollowsTheDisplayAndIsDetectedOnce) {
     HeadlessPlatform platform;
     platform.colour = colour;
     Services sv(platform);
-    EXPECT_EQ(DisplayType(sv), colour ? 7 : 6);
+    EXPECT_EQ(DisplayType(sv), colour ? DisplayKind::VgaColour : DisplayKind::VgaMonochrome);
     platform.colour = !colour;
-    EXPECT_EQ(DisplayType(sv), colour ? 7 : 6);
+    EXPECT_EQ(DisplayType(sv), colour ? DisplayKind::VgaColour : DisplayKind::VgaMonochrome);
   }
 }
 
@@ -91,7 +91,7 @@ TEST(Display, WritingDetectsTheDisplay) {
   Services sv(platform);
   PrintAt(sv, "x", 1, 1, 7);
   platform.colour = true;
-  EXPECT_EQ(DisplayType(sv), 6);
+  EXPECT_EQ(DisplayType(sv), DisplayKind::VgaMonochrome);
 }
 
 TEST(Display, VideoStateIs80By25) {

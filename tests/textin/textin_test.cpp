@@ -43,7 +43,7 @@ struct FieldRun {
   HeadlessPlatform platform;
   Services sv{platform};
   std::string text;
-  int exitcode = -99;
+  FieldExit exit = static_cast<FieldExit>(-99);
 
   explicit FieldRun(const std::vector<KeyString>& keys) {
     for (const auto& k : keys) platform.pushKey(k);
@@ -53,7 +53,7 @@ struct FieldRun {
   bool run(std::string initial, int maxlen, int numeric = 0, int upper = 0, int colour = 0x1E) {
     text = std::move(initial);
     try {
-      TEXTIN(sv, text, maxlen, numeric, upper, exitcode, colour);
+      TEXTIN(sv, text, maxlen, numeric, upper, exit, colour);
     } catch (const ScriptEnd&) {
       return false;
     }
@@ -85,7 +85,7 @@ struct EditCase {
   int upper;
   std::vector<KeyString> keys;
   std::string text;
-  int exitcode;
+  FieldExit exit;
   size_t keysLeft = 0;  // keys the field must leave unread
 };
 
@@ -100,115 +100,175 @@ TEST_P(EditTable, GivesTextAndExitCode) {
   FieldRun run(c.keys);
   ASSERT_TRUE(run.run(c.initial, c.maxlen, c.numeric, c.upper)) << "field did not return";
   EXPECT_EQ(run.text, c.text);
-  EXPECT_EQ(run.exitcode, c.exitcode);
+  EXPECT_EQ(run.exit, c.exit);
   EXPECT_EQ(run.platform.keysLeft(), c.keysLeft);
   EXPECT_FALSE(run.platform.cursor.visible);
 }
 
 // The single keys that leave the field, with their exit codes.
 const EditCase kEditCases[] = {
-    {"EnterTrimsBlanks", "  ab  ", 5, 0, 0, {kEnter}, "ab", 0},
-    {"TabAccepts", "ab", 5, 0, 0, {kTab}, "ab", 0},
-    {"DownAccepts", "ab", 5, 0, 0, {kDown}, "ab", 0},
-    {"ShiftTabGoesBack", "ab", 5, 0, 0, {kShiftTab}, "ab", 1},
-    {"UpGoesBack", "ab", 5, 0, 0, {kUp}, "ab", 1},
-    {"EscapeTrimsBlanks", " ab ", 5, 0, 0, {kEsc}, "ab", 2},
-    {"NulsAreTrimmed", std::string("\0ab\0", 4), 5, 0, 0, {kEnter}, "ab", 0},
+    {"EnterTrimsBlanks", "  ab  ", 5, 0, 0, {kEnter}, "ab", FieldExit::Accepted},
+    {"TabAccepts", "ab", 5, 0, 0, {kTab}, "ab", FieldExit::Accepted},
+    {"DownAccepts", "ab", 5, 0, 0, {kDown}, "ab", FieldExit::Accepted},
+    {"ShiftTabGoesBack", "ab", 5, 0, 0, {kShiftTab}, "ab", FieldExit::Back},
+    {"UpGoesBack", "ab", 5, 0, 0, {kUp}, "ab", FieldExit::Back},
+    {"EscapeTrimsBlanks", " ab ", 5, 0, 0, {kEsc}, "ab", FieldExit::Escape},
+    {"NulsAreTrimmed", std::string("\0ab\0", 4), 5, 0, 0, {kEnter}, "ab", FieldExit::Accepted},
 
     // One-character answers.
-    {"OneCharFieldReturnsOnTyping", "", 1, 0, 0, Typed("yn"), "y", 0, 1},
-    {"OneCharFieldUpper", "", 1, 0, -1, Typed("y"), "Y", 0},
-    {"EnterOnEmptyField", "", 1, 0, 0, {kEnter}, "", 0},
-    {"OneCharFieldOvertypes", "N", 1, 0, -1, Typed("y"), "Y", 0},
+    {"OneCharFieldReturnsOnTyping", "", 1, 0, 0, Typed("yn"), "y", FieldExit::Accepted, 1},
+    {"OneCharFieldUpper", "", 1, 0, -1, Typed("y"), "Y", FieldExit::Accepted},
+    {"EnterOnEmptyField", "", 1, 0, 0, {kEnter}, "", FieldExit::Accepted},
+    {"OneCharFieldOvertypes", "N", 1, 0, -1, Typed("y"), "Y", FieldExit::Accepted},
 
     // Leaving past the last position.
-    {"TypingLastCharacterLeaves", "ab", 3, 0, 0, Keys({{kEnd}, Typed("cd")}), "abc", 0, 1},
-    {"RightAtFullFieldLeaves", "abc", 3, 0, 0, {kEnd, kEnter}, "abc", 0, 1},
-    {"RightOffTheEndLeaves", "abc", 3, 0, 0, {kRight, kRight, kRight, kEnter}, "abc", 0, 1},
-    {"RightOffAfterGap", "a", 3, 0, 0, {kRight, kRight, kRight, kEnter}, "a", 0, 1},
-    {"TypeOverFullField", "abc", 3, 0, 0, Typed("xyz!"), "xyz", 0, 1},
+    {"TypingLastCharacterLeaves", "ab", 3, 0, 0, Keys({{kEnd}, Typed("cd")}), "abc",
+     FieldExit::Accepted, 1},
+    {"RightAtFullFieldLeaves", "abc", 3, 0, 0, {kEnd, kEnter}, "abc", FieldExit::Accepted, 1},
+    {"RightOffTheEndLeaves",
+     "abc",
+     3,
+     0,
+     0,
+     {kRight, kRight, kRight, kEnter},
+     "abc",
+     FieldExit::Accepted,
+     1},
+    {"RightOffAfterGap",
+     "a",
+     3,
+     0,
+     0,
+     {kRight, kRight, kRight, kEnter},
+     "a",
+     FieldExit::Accepted,
+     1},
+    {"TypeOverFullField", "abc", 3, 0, 0, Typed("xyz!"), "xyz", FieldExit::Accepted, 1},
 
     // Movement and typing beyond the text.
     {"TypingAfterGapKeepsSpaces", "", 10, 0, 0, Keys({{kRight, kRight}, Typed("x"), {kEnter}}),
-     "  x", 0},
+     "  x", FieldExit::Accepted},
     {"TypingAfterEndAndGap", "ab", 5, 0, 0, Keys({{kEnd, kRight}, Typed("x"), {kEnter}}), "ab x",
-     0},
-    {"LeftAtFirstGoesBackWithEdits", "abc", 5, 0, 0, Keys({Typed("X"), {kHome, kLeft}}), "Xbc", 1},
-    {"LeftMovesWithinField", "abc", 5, 0, 0, Keys({{kEnd, kLeft}, Typed("X"), {kEnter}}), "abX", 0},
-    {"HomeReturnsToStart", "abc", 5, 0, 0, Keys({{kEnd}, {kHome}, Typed("X"), {kEnter}}), "Xbc", 0},
-    {"EscapeKeepsEdits", "abc", 5, 0, 0, Keys({Typed("X"), {kEsc}}), "Xbc", 2},
-    {"UnknownKeysIgnored", "ab", 5, 0, 0, {kF1, "\x01", std::string(1, '\0'), kEnter}, "ab", 0},
+     FieldExit::Accepted},
+    {"LeftAtFirstGoesBackWithEdits", "abc", 5, 0, 0, Keys({Typed("X"), {kHome, kLeft}}), "Xbc",
+     FieldExit::Back},
+    {"LeftMovesWithinField", "abc", 5, 0, 0, Keys({{kEnd, kLeft}, Typed("X"), {kEnter}}), "abX",
+     FieldExit::Accepted},
+    {"HomeReturnsToStart", "abc", 5, 0, 0, Keys({{kEnd}, {kHome}, Typed("X"), {kEnter}}), "Xbc",
+     FieldExit::Accepted},
+    {"EscapeKeepsEdits", "abc", 5, 0, 0, Keys({Typed("X"), {kEsc}}), "Xbc", FieldExit::Escape},
+    {"UnknownKeysIgnored",
+     "ab",
+     5,
+     0,
+     0,
+     {kF1, "\x01", std::string(1, '\0'), kEnter},
+     "ab",
+     FieldExit::Accepted},
 
     // Deleting.
-    {"BackspaceAtStartNothing", "abc", 5, 0, 0, {kBackspace, kEnter}, "abc", 0},
-    {"BackspaceAtEnd", "abc", 5, 0, 0, {kEnd, kBackspace, kEnter}, "ab", 0},
-    {"BackspaceInside", "abc", 5, 0, 0, {kRight, kBackspace, kEnter}, "bc", 0},
-    {"BackspaceInGapNothing", "ab", 6, 0, 0, {kEnd, kRight, kRight, kBackspace, kEnter}, "ab", 0},
-    {"DelAfterLastNothing", "abc", 5, 0, 0, {kEnd, kDel, kEnter}, "abc", 0},
-    {"DelAtStart", "abc", 5, 0, 0, {kDel, kEnter}, "bc", 0},
-    {"DelFullField", "abcde", 5, 0, 0, {kRight, kDel, kEnter}, "acde", 0},
-    {"CtrlEndCutsAtCursor", "abcdef", 10, 0, 0, {kRight, kRight, kCtrlEnd, kEnter}, "ab", 0},
-    {"CtrlEndAtStartEmpties", "abcdef", 10, 0, 0, {kCtrlEnd, kEnter}, "", 0},
-    {"CtrlEndAfterLastNothing", "abc", 10, 0, 0, {kEnd, kCtrlEnd, kEnter}, "abc", 0},
+    {"BackspaceAtStartNothing", "abc", 5, 0, 0, {kBackspace, kEnter}, "abc", FieldExit::Accepted},
+    {"BackspaceAtEnd", "abc", 5, 0, 0, {kEnd, kBackspace, kEnter}, "ab", FieldExit::Accepted},
+    {"BackspaceInside", "abc", 5, 0, 0, {kRight, kBackspace, kEnter}, "bc", FieldExit::Accepted},
+    {"BackspaceInGapNothing",
+     "ab",
+     6,
+     0,
+     0,
+     {kEnd, kRight, kRight, kBackspace, kEnter},
+     "ab",
+     FieldExit::Accepted},
+    {"DelAfterLastNothing", "abc", 5, 0, 0, {kEnd, kDel, kEnter}, "abc", FieldExit::Accepted},
+    {"DelAtStart", "abc", 5, 0, 0, {kDel, kEnter}, "bc", FieldExit::Accepted},
+    {"DelFullField", "abcde", 5, 0, 0, {kRight, kDel, kEnter}, "acde", FieldExit::Accepted},
+    {"CtrlEndCutsAtCursor",
+     "abcdef",
+     10,
+     0,
+     0,
+     {kRight, kRight, kCtrlEnd, kEnter},
+     "ab",
+     FieldExit::Accepted},
+    {"CtrlEndAtStartEmpties", "abcdef", 10, 0, 0, {kCtrlEnd, kEnter}, "", FieldExit::Accepted},
+    {"CtrlEndAfterLastNothing",
+     "abc",
+     10,
+     0,
+     0,
+     {kEnd, kCtrlEnd, kEnter},
+     "abc",
+     FieldExit::Accepted},
 
     // Insert mode.
-    {"InsertInside", "abc", 10, 0, 0, Keys({{kRight, kIns}, Typed("X"), {kEnter}}), "aXbc", 0},
-    {"InsertFillingFieldLeaves", "abc", 4, 0, 0, Keys({{kRight, kIns}, Typed("XZ")}), "aXbc", 0, 1},
-    {"InsTwiceIsOvertype", "abc", 10, 0, 0, Keys({{kIns, kIns}, Typed("X"), {kEnter}}), "Xbc", 0},
+    {"InsertInside", "abc", 10, 0, 0, Keys({{kRight, kIns}, Typed("X"), {kEnter}}), "aXbc",
+     FieldExit::Accepted},
+    {"InsertFillingFieldLeaves", "abc", 4, 0, 0, Keys({{kRight, kIns}, Typed("XZ")}), "aXbc",
+     FieldExit::Accepted, 1},
+    {"InsTwiceIsOvertype", "abc", 10, 0, 0, Keys({{kIns, kIns}, Typed("X"), {kEnter}}), "Xbc",
+     FieldExit::Accepted},
     {"InsOnFullFieldStaysOvertype", "abcd", 4, 0, 0, Keys({{kIns}, Typed("X"), {kEnter}}), "Xbcd",
-     0},
+     FieldExit::Accepted},
     {"InsAfterLastStaysOvertype", "ab", 5, 0, 0,
-     Keys({{kEnd, kIns}, Typed("c"), {kHome}, Typed("X"), {kEnter}}), "Xbc", 0},
+     Keys({{kEnd, kIns}, Typed("c"), {kHome}, Typed("X"), {kEnter}}), "Xbc", FieldExit::Accepted},
     {"InsertEndsAfterLastCharacter", "abc", 10, 0, 0,
-     Keys({{kEnd, kLeft, kIns, kRight}, Typed("d"), {kHome}, Typed("X"), {kEnter}}), "Xbcd", 0},
-    {"InsertSeveral", "bc", 10, 0, 0, Keys({{kIns}, Typed("a a"), {kEnter}}), "a abc", 0},
+     Keys({{kEnd, kLeft, kIns, kRight}, Typed("d"), {kHome}, Typed("X"), {kEnter}}), "Xbcd",
+     FieldExit::Accepted},
+    {"InsertSeveral", "bc", 10, 0, 0, Keys({{kIns}, Typed("a a"), {kEnter}}), "a abc",
+     FieldExit::Accepted},
     {"BackspaceInInsert", "abc", 10, 0, 0, Keys({{kRight, kIns, kBackspace}, Typed("X"), {kEnter}}),
-     "Xbc", 0},
+     "Xbc", FieldExit::Accepted},
 
     // Clear and restore.
-    {"AltCEmpties", "abc", 10, 0, 0, {kAltC, kEnter}, "", 0},
-    {"AltCThenTyping", "abc", 10, 0, 0, Keys({{kEnd, kAltC}, Typed("x"), {kEnter}}), "x", 0},
+    {"AltCEmpties", "abc", 10, 0, 0, {kAltC, kEnter}, "", FieldExit::Accepted},
+    {"AltCThenTyping", "abc", 10, 0, 0, Keys({{kEnd, kAltC}, Typed("x"), {kEnter}}), "x",
+     FieldExit::Accepted},
     {"AltCResetsExitCodeAndMode", "abc", 10, 0, 0,
-     Keys({{kRight, kIns, kAltC}, Typed("xy"), {kHome}, Typed("Z"), {kEnter}}), "Zy", 0},
-    {"AltRDropsEdits", "  hello ", 10, 0, 0, Keys({Typed("xy"), {kDel, kAltR, kEsc}}), "hello", 2},
-    {"AltRAfterAltC", "abc", 10, 0, 0, {kAltC, kAltR, kEnter}, "abc", 0},
-    {"AltRThenTyping", "abc", 10, 0, 0, Keys({{kEnd, kAltR}, Typed("X"), {kEnter}}), "Xbc", 0},
+     Keys({{kRight, kIns, kAltC}, Typed("xy"), {kHome}, Typed("Z"), {kEnter}}), "Zy",
+     FieldExit::Accepted},
+    {"AltRDropsEdits", "  hello ", 10, 0, 0, Keys({Typed("xy"), {kDel, kAltR, kEsc}}), "hello",
+     FieldExit::Escape},
+    {"AltRAfterAltC", "abc", 10, 0, 0, {kAltC, kAltR, kEnter}, "abc", FieldExit::Accepted},
+    {"AltRThenTyping", "abc", 10, 0, 0, Keys({{kEnd, kAltR}, Typed("X"), {kEnter}}), "Xbc",
+     FieldExit::Accepted},
 
     // Filters.
-    {"NumericRefusesLetterHyphenSpace", "", 5, -1, 0, Keys({Typed("1a- 2"), {kEnter}}), "12", 0},
+    {"NumericRefusesLetterHyphenSpace", "", 5, -1, 0, Keys({Typed("1a- 2"), {kEnter}}), "12",
+     FieldExit::Accepted},
     {"UpperTurnsLettersOnly", "", 10, 0, -1,
      Keys({Typed("qz5\x82\xe1"
                  "A"),
            {kEnter}}),
      "QZ5\x82\xe1"
      "A",
-     0},
-    {"UpperAndNumeric", "", 5, -1, -1, Keys({Typed("q7"), {kEnter}}), "7", 0},
+     FieldExit::Accepted},
+    {"UpperAndNumeric", "", 5, -1, -1, Keys({Typed("q7"), {kEnter}}), "7", FieldExit::Accepted},
 
     // Word moves; "#" overtypes where the cursor landed.
     {"WordRight", "one two three", 20, 0, 0, Keys({{kCtrlRight}, Typed("#"), {kEnter}}),
-     "one #wo three", 0},
+     "one #wo three", FieldExit::Accepted},
     {"WordRightTwice", "one two three", 20, 0, 0,
-     Keys({{kCtrlRight, kCtrlRight}, Typed("#"), {kEnter}}), "one two #hree", 0},
+     Keys({{kCtrlRight, kCtrlRight}, Typed("#"), {kEnter}}), "one two #hree", FieldExit::Accepted},
     {"WordRightInLastWordNothing", "one two three", 20, 0, 0,
      Keys({{kCtrlRight, kCtrlRight, kRight, kCtrlRight}, Typed("#"), {kEnter}}), "one two t#ree",
-     0},
+     FieldExit::Accepted},
     {"WordRightFromSpaces", "ab  cd", 10, 0, 0,
-     Keys({{kRight, kRight, kCtrlRight}, Typed("#"), {kEnter}}), "ab  #d", 0},
+     Keys({{kRight, kRight, kCtrlRight}, Typed("#"), {kEnter}}), "ab  #d", FieldExit::Accepted},
     {"WordRightAfterTextNothing", "ab", 10, 0, 0, Keys({{kEnd, kCtrlRight}, Typed("#"), {kEnter}}),
-     "ab#", 0},
+     "ab#", FieldExit::Accepted},
     {"WordRightOverTrailingSpacesNothing", "", 10, 0, 0,
-     Keys({Typed("ab  "), {kHome, kCtrlRight}, Typed("#"), {kEnter}}), "#b  ", 0},
+     Keys({Typed("ab  "), {kHome, kCtrlRight}, Typed("#"), {kEnter}}), "#b  ", FieldExit::Accepted},
     {"WordLeftFromEnd", "one two three", 20, 0, 0, Keys({{kEnd, kCtrlLeft}, Typed("#"), {kEnter}}),
-     "one two #hree", 0},
+     "one two #hree", FieldExit::Accepted},
     {"WordLeftFromWordStart", "one two three", 20, 0, 0,
-     Keys({{kEnd, kCtrlLeft, kCtrlLeft}, Typed("#"), {kEnter}}), "one #wo three", 0},
+     Keys({{kEnd, kCtrlLeft, kCtrlLeft}, Typed("#"), {kEnter}}), "one #wo three",
+     FieldExit::Accepted},
     {"WordLeftInsideWord", "one two three", 20, 0, 0,
-     Keys({{kCtrlRight, kRight, kRight, kCtrlLeft}, Typed("#"), {kEnter}}), "one #wo three", 0},
+     Keys({{kCtrlRight, kRight, kRight, kCtrlLeft}, Typed("#"), {kEnter}}), "one #wo three",
+     FieldExit::Accepted},
     {"WordLeftAtStartNothing", "one two", 20, 0, 0, Keys({{kCtrlLeft}, Typed("#"), {kEnter}}),
-     "#ne two", 0},
+     "#ne two", FieldExit::Accepted},
     {"WordLeftToFirstWord", "one two", 20, 0, 0,
-     Keys({{kCtrlRight, kCtrlLeft}, Typed("#"), {kEnter}}), "#ne two", 0},
+     Keys({{kCtrlRight, kCtrlLeft}, Typed("#"), {kEnter}}), "#ne two", FieldExit::Accepted},
 };
 
 INSTANTIATE_TEST_SUITE_P(LineInput, EditTable, ::testing::ValuesIn(kEditCases),
@@ -237,7 +297,7 @@ TEST(LineInput, TextLongerThanFieldReturnsAtOnce) {
   const CursorState cursorBefore = run.platform.cursor;
   ASSERT_TRUE(run.run(" abcdef ", 5));
   EXPECT_EQ(run.text, " abcdef ");
-  EXPECT_EQ(run.exitcode, 0);
+  EXPECT_EQ(run.exit, FieldExit::Accepted);
   EXPECT_EQ(run.platform.screenText(), before);
   EXPECT_EQ(run.platform.cursor, cursorBefore);
   EXPECT_EQ(run.platform.keysLeft(), 1u);
@@ -348,14 +408,14 @@ TEST(LineInput, FieldWaitsWithoutKeys) {
 TEST(LineInput, ExitCodeWrittenOnEveryCall) {
   FieldRun run({kEsc, kEnter});
   ASSERT_TRUE(run.run("a", 5));
-  EXPECT_EQ(run.exitcode, 2);
+  EXPECT_EQ(run.exit, FieldExit::Escape);
   std::string text = "b";
-  TEXTIN(run.sv, text, 5, 0, 0, run.exitcode, 0x1E);
-  EXPECT_EQ(run.exitcode, 0);
+  TEXTIN(run.sv, text, 5, 0, 0, run.exit, 0x1E);
+  EXPECT_EQ(run.exit, FieldExit::Accepted);
   text = "too long";
-  run.exitcode = 2;
-  TEXTIN(run.sv, text, 3, 0, 0, run.exitcode, 0x1E);
-  EXPECT_EQ(run.exitcode, 0);
+  run.exit = FieldExit::Escape;
+  TEXTIN(run.sv, text, 3, 0, 0, run.exit, 0x1E);
+  EXPECT_EQ(run.exit, FieldExit::Accepted);
 }
 
 }  // namespace

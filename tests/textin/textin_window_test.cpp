@@ -57,7 +57,7 @@ struct WindowRun {
   HeadlessPlatform platform;
   Services sv{platform};
   std::string text;
-  int exitcode = -99;
+  FieldExit exit = static_cast<FieldExit>(-99);
 
   explicit WindowRun(const std::vector<KeyString>& keys) {
     for (const auto& k : keys) platform.pushKey(k);
@@ -69,7 +69,7 @@ struct WindowRun {
   bool run(std::string initial, int capacity = kCapacity, int window = kWindow) {
     text = std::move(initial);
     try {
-      TEXTINWindow(sv, text, capacity, window, 0, 0, exitcode, 0x1E);
+      TEXTINWindow(sv, text, capacity, window, 0, 0, exit, 0x1E);
     } catch (const ScriptEnd&) {
       return false;
     }
@@ -106,7 +106,7 @@ TEST_P(LongText, WindowShowsTheCursorsPart) {
   EXPECT_EQ(run.platform.cursor.row, kRow);
   EXPECT_EQ(run.platform.cursor.col, kCol + c.cursorCell - 1);
   EXPECT_EQ(run.text, c.text);
-  EXPECT_EQ(run.exitcode, 0);
+  EXPECT_EQ(run.exit, FieldExit::Accepted);
   EXPECT_EQ(run.platform.keysLeft(), 0u);
 }
 
@@ -178,7 +178,7 @@ TEST(LineInputWindow, TextLongerThanTheCapacityIsOfferedAndGrows) {
   WindowRun run(Keys({{kEnd}, Typed("bc"), {kEnter}}));
   ASSERT_TRUE(run.run(text, 255));
   EXPECT_EQ(run.text, text + "bc");
-  EXPECT_EQ(run.exitcode, 0);
+  EXPECT_EQ(run.exit, FieldExit::Accepted);
   EXPECT_EQ(run.cells(), "◄" + std::string(27, 'a') + "bc ]");
 }
 
@@ -194,7 +194,7 @@ TEST(LineInputWindow, FillingTheCapacityLeavesTheField) {
 TEST(LineInputWindow, EscapeGivesTheEditedLongText) {
   WindowRun run(Keys({{kEnd}, Typed("Z"), {kEsc}}));
   ASSERT_TRUE(run.run(kLong));
-  EXPECT_EQ(run.exitcode, 2);
+  EXPECT_EQ(run.exit, FieldExit::Escape);
   EXPECT_EQ(run.text, kLong + "Z");
 }
 
