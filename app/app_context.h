@@ -5,7 +5,7 @@
 #include <string>
 
 #include "editor/editor.h"
-#include "services/keyboard.h"
+#include "platform/keys.h"
 #include "services/services.h"
 #include "services/strings.h"
 
@@ -47,6 +47,14 @@ struct AppContext {
   // made for.
   CrashSnapshot CrashSnapshotShown;
   std::string CrashSnapshotFor;
+  // What that snapshot was made from; while none of it changes, the
+  // snapshot stands as it is.
+  struct {
+    bool made = false;
+    LineArray text, saved;
+    int16_t textChanged = 0;
+    int fileSaved = 0;
+  } CrashSnapshotFrom;
 };
 
 }  // namespace quelp

@@ -190,6 +190,8 @@ class Walker {
         return Unreadable(memberPath, "too large for a description");
       case ZipStatus::NoMemory:
         return Unreadable(path, "out of memory");
+      case ZipStatus::NoLibrary:
+        return Unreadable(path, "libzip cannot be loaded, so no archive can be read");
       case ZipStatus::Damaged:
       case ZipStatus::WriteFailed:
         return Unreadable(path, "not a ZIP archive libzip can read (" + member.detail + ")");

@@ -3,8 +3,9 @@
 // the first two lines, text pushed beyond the tenth line, and lines longer
 // than a description's lines may be.
 #include "app/flow.h"
+#include "platform/keys.h"
 #include "services/disk.h"
-#include "services/keyboard.h"
+#include "services/sound.h"
 #include "services/strings.h"
 
 namespace quelp {

@@ -151,6 +151,19 @@ std::vector<std::string> EmergencyDirectories(AppContext& app, std::string& name
 }
 
 void UpdateCrashSnapshot(AppContext& app) {
+  // The snapshot follows from the text, the text on disk, the two flags
+  // and the file's name alone: while none of them changes (a cursor move,
+  // a key that changes nothing), it is not made again.
+  auto& from = app.CrashSnapshotFrom;
+  if (from.made && from.textChanged == app.editorState.TextChanged &&
+      from.fileSaved == app.FileSaved && app.CrashSnapshotFor == app.FilePath &&
+      from.text == app.DescriptionLines && from.saved == app.SavedText)
+    return;
+  from.made = true;
+  from.textChanged = app.editorState.TextChanged;
+  from.fileSaved = app.FileSaved;
+  from.text = app.DescriptionLines;
+  from.saved = app.SavedText;
   CrashSnapshot snapshot;
   snapshot.bytes = EmergencyText(app);
   if (!snapshot.bytes.empty()) {

@@ -1,6 +1,7 @@
 // The main menu, the editing step and the order of the screens.
 #include "app/flow.h"
 
+#include "services/cursor.h"
 #include "services/keyboard.h"
 #include "services/strings.h"
 

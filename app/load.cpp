@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/flow.h"
+#include "services/cursor.h"
 #include "services/disk.h"
-#include "services/keyboard.h"
 #include "services/strings.h"
 #include "textin/textin.h"
 

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "app/flow.h"
+#include "services/equipment.h"
 #include "services/keyboard.h"
 #include "services/printer.h"
+#include "services/sound.h"
 #include "services/strings.h"
 
 namespace quelp {

@@ -4,7 +4,9 @@
 #include <cctype>
 
 #include "app/flow.h"
-#include "services/keyboard.h"
+#include "platform/keys.h"
+#include "services/cursor.h"
+#include "services/sound.h"
 #include "services/strings.h"
 #include "services/video.h"
 #include "textin/textin.h"

@@ -3,8 +3,9 @@
 #include <string>
 
 #include "app/flow.h"
+#include "platform/keys.h"
+#include "services/cursor.h"
 #include "services/disk.h"
-#include "services/keyboard.h"
 #include "services/strings.h"
 #include "textin/textin.h"
 

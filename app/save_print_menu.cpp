@@ -1,7 +1,7 @@
 // The Save/Print menu that follows the checks, and the confirmation asked
 // before a text that was not saved is left.
 #include "app/flow.h"
-#include "services/keyboard.h"
+#include "platform/keys.h"
 #include "services/strings.h"
 
 namespace quelp {

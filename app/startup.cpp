@@ -2,6 +2,7 @@
 // pause, the start directory, and the main screen that stays for the run.
 #include "app/flow.h"
 #include "editor/description_window.h"
+#include "services/cursor.h"
 #include "services/disk.h"
 #include "services/keyboard.h"
 #include "services/strings.h"

@@ -5,6 +5,7 @@
 #include "app/flow.h"
 #include "services/disk.h"
 #include "services/keyboard.h"
+#include "services/sound.h"
 #include "services/strings.h"
 
 namespace quelp {

@@ -50,7 +50,7 @@ void Nothing(EditorDriver&) {}
 // A character typed in the middle of a short line.
 void BM_KeyTyping(benchmark::State& state) {
   TimeKeys(
-      state, ShortLines(), [](EditorDriver& d) { d.Feed(Repeated(Ext(scan::kRight), 8)); },
+      state, ShortLines(), [](EditorDriver& d) { d.Feed(Repeated(Key("<Right>"), 8)); },
       Typed("x"));
 }
 BENCHMARK(BM_KeyTyping)->UseManualTime();
@@ -59,7 +59,7 @@ BENCHMARK(BM_KeyTyping)->UseManualTime();
 // every line moves down to the next.
 void BM_KeyWrap(benchmark::State& state) {
   TimeKeys(
-      state, TenDescriptionLines(), [](EditorDriver& d) { d.Feed(Repeated(Ext(scan::kRight), 4)); },
+      state, TenDescriptionLines(), [](EditorDriver& d) { d.Feed(Repeated(Key("<Right>"), 4)); },
       Typed("x"));
 }
 BENCHMARK(BM_KeyWrap)->UseManualTime();
@@ -68,8 +68,7 @@ BENCHMARK(BM_KeyWrap)->UseManualTime();
 // words of the following lines are pulled up.
 void BM_KeyJoin(benchmark::State& state) {
   TimeKeys(
-      state, TenDescriptionLines(), [](EditorDriver& d) { d.Feed({Ext(scan::kDown)}); },
-      Typed("\b"));
+      state, TenDescriptionLines(), [](EditorDriver& d) { d.Feed({Key("<Down>")}); }, Keys("<BS>"));
 }
 BENCHMARK(BM_KeyJoin)->UseManualTime();
 
@@ -77,20 +76,20 @@ BENCHMARK(BM_KeyJoin)->UseManualTime();
 void BM_KeyPageMove(benchmark::State& state) {
   std::vector<std::string> text = TenDescriptionLines();
   for (int i = 0; i < 5; ++i) text.push_back("overflow line " + std::to_string(i + 11));
-  TimeKeys(state, text, Nothing, {Ext(scan::kPgDn)});
+  TimeKeys(state, text, Nothing, {Key("<PgDn>")});
 }
 BENCHMARK(BM_KeyPageMove)->UseManualTime();
 
 // A cursor move without a scroll: only the cursor and the frame change.
 void BM_KeyCursorMove(benchmark::State& state) {
-  TimeKeys(state, TenDescriptionLines(), Nothing, {Ext(scan::kDown)});
+  TimeKeys(state, TenDescriptionLines(), Nothing, {Key("<Down>")});
 }
 BENCHMARK(BM_KeyCursorMove)->UseManualTime();
 
 // Ten Shift-Right keys mark a column block; the next key captures it.
 void BM_KeyBlockCapture(benchmark::State& state) {
-  std::vector<KeyEvent> keys = Repeated(Ext(scan::kRight, true), 10);
-  keys.push_back(Ext(scan::kDown));
+  std::vector<KeyEvent> keys = Repeated(Key("<S-Right>"), 10);
+  keys.push_back(Key("<Down>"));
   TimeKeys(state, TenDescriptionLines(), Nothing, keys, [](const EditorDriver& d) {
     return d.st.BlockFirstLine == 1 && d.ed.paste.PasteWidth == 10;
   });
@@ -103,11 +102,11 @@ void BM_KeyBlockPaste(benchmark::State& state) {
   TimeKeys(
       state, ShortLines(),
       [](EditorDriver& d) {
-        std::vector<KeyEvent> mark = Repeated(Ext(scan::kDown, true), 2);
-        mark.push_back(Ext(scan::kEnd));
+        std::vector<KeyEvent> mark = Repeated(Key("<S-Down>"), 2);
+        mark.push_back(Key("<End>"));
         d.Feed(mark);
       },
-      {Ext(scan::kIns, true)},
+      {Key("<S-Ins>")},
       [](const EditorDriver& d) { return d.st.TextChanged != 0 && d.st.BlockFirstLine == 1; });
 }
 BENCHMARK(BM_KeyBlockPaste)->UseManualTime();

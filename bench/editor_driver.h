@@ -4,13 +4,17 @@
 // handing back the key the previous one read.
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/description_window.h"
 #include "editor/editor.h"
+#include "platform/keys.h"
 #include "platform/testing/headless_platform.h"
-#include "services/keyboard.h"
+#include "services/cursor.h"
 #include "services/services.h"
 #include "services/video.h"
 
@@ -54,15 +58,28 @@ struct EditorDriver {
   }
 };
 
-inline KeyEvent Key(const std::string& k, bool shift = false) {
-  return KeyEvent{k, shift};
+// The keys of a text of key names (`ab<Enter><S-Down>`); a benchmark with a
+// wrong name stops at once rather than measuring something else.
+inline std::vector<KeyEvent> Keys(std::string_view text) {
+  std::vector<KeyEvent> out;
+  std::string error;
+  if (!ParseKeys(text, out, &error)) {
+    std::fprintf(stderr, "bad key text \"%.*s\": %s\n", static_cast<int>(text.size()), text.data(),
+                 error.c_str());
+    std::abort();
+  }
+  return out;
 }
-inline KeyEvent Ext(int scancode, bool shift = false) {
-  return KeyEvent{ExtendedKey(scancode), shift};
+// The one key of a key name.
+inline KeyEvent Key(std::string_view name) {
+  std::vector<KeyEvent> keys = Keys(name);
+  if (keys.size() != 1) std::abort();
+  return keys[0];
 }
+// Each character of `text` one key.
 inline std::vector<KeyEvent> Typed(const std::string& text) {
   std::vector<KeyEvent> out;
-  for (char c : text) out.push_back(Key(std::string(1, c)));
+  for (char c : text) out.push_back(KeyEvent{std::string(1, c), false});
   return out;
 }
 inline std::vector<KeyEvent> Repeated(KeyEvent k, int n) {
@@ -99,14 +116,14 @@ inline std::vector<KeyEvent> TypingThenMoves() {
   const auto text = TenDescriptionLines();
   for (size_t i = 0; i < text.size(); ++i) {
     Append(keys, Typed(text[i]));
-    if (i + 1 < text.size()) keys.push_back(Key("\r"));
+    if (i + 1 < text.size()) keys.push_back(Key("<Enter>"));
   }
-  Append(keys, Repeated(Ext(scan::kUp), 9));
-  Append(keys, Repeated(Ext(scan::kLeft), 40));
-  Append(keys, Repeated(Ext(scan::kDown), 9));
-  Append(keys, Repeated(Ext(scan::kRight), 40));
-  keys.push_back(Ext(scan::kUp));
-  keys.push_back(Ext(scan::kDown));
+  Append(keys, Repeated(Key("<Up>"), 9));
+  Append(keys, Repeated(Key("<Left>"), 40));
+  Append(keys, Repeated(Key("<Down>"), 9));
+  Append(keys, Repeated(Key("<Right>"), 40));
+  keys.push_back(Key("<Up>"));
+  keys.push_back(Key("<Down>"));
   return keys;
 }
 

@@ -28,13 +28,6 @@ constexpr std::array<std::pair<char, int>, 8> kKeypadDigits = {{{'1', scan::kEnd
                                                                 {'8', scan::kUp},
                                                                 {'9', scan::kPgUp}}};
 
-constexpr char kCtrlY = 25;
-constexpr char kEscape = 27;
-
-bool IsExtended(const KeyString& key, int scancode) {
-  return key.size() == 2 && key[0] == '\0' && static_cast<unsigned char>(key[1]) == scancode;
-}
-
 // The marking key `key` stands for, or "" when it is none (Shift held).
 KeyString MarkingKey(const KeyString& key) {
   if (key.size() == 1) {
@@ -87,7 +80,7 @@ void BlockStep(EditorContext& ed, KeyString& key) {
   if (st.CutRequest && (m.MarkFirstLine == 0 || m.MarkLastLine > ed.MaxLines))
     st.CutRequest = kFalse;
 
-  const bool ctrlY = !literal && key.size() == 1 && key[0] == kCtrlY;
+  const bool ctrlY = !literal && key.size() == 1 && key[0] == ctrl::kCtrlY;
   if (!m.MarkActive && !ctrlY && !st.CutRequest) {
     const bool pasteKey =
         shift && (IsExtended(key, scan::kIns) || (!literal && key.size() == 1 && key[0] == '0'));
@@ -100,7 +93,7 @@ void BlockStep(EditorContext& ed, KeyString& key) {
   }
 
   const bool keepsMarking = IsExtended(key, scan::kF1) || IsExtended(key, scan::kCtrl2);
-  const bool escape = key.size() == 1 && key[0] == kEscape;
+  const bool escape = key.size() == 1 && key[0] == ctrl::kEscape;
   if ((!key.empty() || st.CutRequest) && !escape && !keepsMarking) {
     if (!CaptureBlock(ed, ctrlY ? CursorLineBlock(ed) : MarkedBlock(m))) {
       st.CutRequest = kFalse;
@@ -115,7 +108,6 @@ void BlockStep(EditorContext& ed, KeyString& key) {
       DeleteBlock(ed);
       key = kNoOpKey;
     }
-    ed.RedrawAll = true;
   } else if (escape) {
     key = kNoOpKey;
   }

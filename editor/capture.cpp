@@ -5,7 +5,7 @@
 #include "editor/blocks.h"
 #include "editor/editor.h"
 #include "editor/editor_internal.h"
-#include "services/keyboard.h"
+#include "services/sound.h"
 
 namespace quelp {
 
@@ -144,7 +144,6 @@ void DeleteBlock(EditorContext& ed) {
   // The changed line may end in blanks; they go when the cursor leaves it.
   ed.LineDirty = true;
   st.TextChanged = kTrue;
-  ed.RedrawAll = true;
 }
 
 }  // namespace quelp

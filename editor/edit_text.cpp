@@ -3,7 +3,9 @@
 // for the next call (or, modal, keeps reading keys until Escape).
 #include "editor/editor.h"
 #include "editor/editor_internal.h"
+#include "services/cursor.h"
 #include "services/keyboard.h"
+#include "services/sound.h"
 #include "services/video.h"
 
 namespace quelp {
@@ -11,7 +13,6 @@ namespace quelp {
 namespace {
 
 constexpr int kMinFreeTextSpace = 1280;
-constexpr unsigned char kEscape = 27;
 
 void FullSetUp(EditorContext& ed) {
   EditorState& st = *ed.st;
@@ -72,7 +73,7 @@ bool HandleKey(EditorContext& ed, const KeyString& key, EditorAction action) {
   ed.keyStartLine = st.CursorLine;
   if (key.size() == 1) {
     const auto code = static_cast<unsigned char>(key[0]);
-    if (code == kEscape && !ed.LiteralNext) {
+    if (code == ctrl::kEscape && !ed.LiteralNext) {
       if (action == EditorAction::Modal) return true;
       st.KeyNotHandled = kTrue;
     } else if (!HandleCharacterKey(ed, code)) {
@@ -135,9 +136,14 @@ void EditText(EditorContext& ed, LineArray& lines, KeyString& key, EditorAction&
       state.InsertMode = static_cast<int16_t>(ed.insertState);
       return;
     }
-    key = ReadKey(ed.sv);
-    if (action == EditorAction::Modal)
+    // A polling caller is handed the next key only when one is waiting
+    // already; it does its own work and then sleeps until one comes.
+    if (action != EditorAction::Modal) {
+      key = ed.sv.platform.peekKey() ? ReadKey(ed.sv) : KeyString();
+    } else {
+      key = ReadKey(ed.sv);
       while (key.empty()) key = ReadKey(ed.sv);
+    }
     BlockStep(ed, key);
     if (action != EditorAction::Modal && ed.LiteralNext && key == kEscapeKey) {
       // A polling caller stops at the Escape it is handed, so an Escape

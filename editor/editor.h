@@ -3,7 +3,7 @@
 
 #include "editor/editor_context.h"
 #include "editor/editor_state.h"
-#include "services/keyboard.h"
+#include "platform/keys.h"
 #include "services/strings.h"
 
 namespace quelp {

@@ -27,10 +27,6 @@ struct MarkState {
   bool freshMark = false;
   int16_t MarkFirstLine = 0, MarkFirstColumn = 0, MarkLastLine = 0, MarkLastColumn = 0;
   int16_t MarkColumnMode = 0;
-  // The block as painted by the previous highlight update.
-  bool paintedNothing = true;
-  int16_t paintedFirstLine = 0, paintedFirstColumn = 0, paintedLastLine = 0, paintedLastColumn = 0;
-  int16_t paintedColumnMode = 0;
 };
 
 // The paste buffer's content, outside the line storage.
@@ -61,7 +57,6 @@ struct EditorContext {
   int insertState = -1;  // -1 insert, 1 overtype
   bool LiteralNext = false;
   bool LineDirty = false;
-  bool RedrawAll = false;
   int MaxLines = 0;
   std::string paragraphMarkString;
   int LastWrapColumn = 0;
@@ -76,9 +71,6 @@ struct EditorContext {
   WindowRect previousRect;
   int FrameColour = 0;
   int MarkAttribute = 112;
-  int lastLineShown = 0, lastColumnShown = 0, lastRulerView = 0;
-  int vThumb = 0, hThumb = 0;
-  std::string blankRow;
 
   MarkState mark;
   PasteBuffer paste;

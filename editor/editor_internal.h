@@ -5,7 +5,7 @@
 #include <string>
 
 #include "editor/editor_context.h"
-#include "services/keyboard.h"
+#include "platform/keys.h"
 
 namespace quelp {
 
@@ -14,18 +14,17 @@ void WindowSetUp(EditorContext& ed);
 void DrawWindow(EditorContext& ed);
 void Repaint(EditorContext& ed);
 void SetInsertCursorShape(EditorContext& ed);
-// Repaints the cursor's row from ViewColumn, in `colour` (255 keeps the cells' colours).
-void RepaintCurrentLine(EditorContext& ed, int colour);
 int FreeTextSpace(EditorContext& ed);
 // Places the screen cursor at the text cell of the cursor (visibility unchanged).
 void PlaceCursor(EditorContext& ed);
 // `width` characters of `line` from column `from`, blank-padded; a line
 // outside the array shows as blanks.
 std::string VisibleText(EditorContext& ed, int line, int from, int width);
-// Writes `count` text rows from window row `firstRow` (0-based): characters
-// fromColumn .. fromColumn + width - 1 of each line, at screenColumn.
-void PaintTextRows(EditorContext& ed, int firstRow, int count, int fromColumn, int width,
-                   int screenColumn, int colour);
+// The same into `shown`, whose storage is kept from one row to the next.
+void ShownPart(EditorContext& ed, int line, int from, int width, std::string& shown);
+
+// Painter (painter.cpp): the whole window from the state, into the page.
+void PaintWindow(EditorContext& ed);
 
 // Movement (movement.cpp)
 int SentenceGap(const std::string& s);
@@ -61,10 +60,12 @@ void BreakLongLines(EditorContext& ed);
 bool HandleCharacterKey(EditorContext& ed, unsigned char code);
 bool HandleEditingKey(EditorContext& ed, int scancode);
 
-// Blocks (blocks.cpp): the block step after a key is read, and the
-// highlight update at the end of the repaint.
+// Blocks (blocks.cpp): the block step after a key is read. Highlight
+// (highlight.cpp): the marked block's coordinates after each key, and its
+// visible cells painted in the mark attribute.
 void BlockStep(EditorContext& ed, KeyString& key);
-void HighlightUpdate(EditorContext& ed);
+void MarkCoordinatesUpdate(EditorContext& ed);
+void PaintBlockHighlight(EditorContext& ed);
 
 // Help window (help_window.cpp)
 void ShowHelp(EditorContext& ed);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "editor/editor_internal.h"
+#include "services/cursor.h"
 #include "services/keyboard.h"
 #include "services/video.h"
 

@@ -1,6 +1,6 @@
 // The block highlight: after each key while marking, the block's
-// coordinates follow the cursor and the screen attributes follow the block,
-// changed only where the block changed.
+// coordinates follow the cursor, and the painter shows the block's visible
+// cells in the mark attribute.
 #include <algorithm>
 
 #include "editor/blocks.h"
@@ -20,12 +20,12 @@ struct Span {
   bool empty() const { return first > last; }
 };
 
-struct Painted {
+struct Block {
   int firstLine, firstColumn, lastLine, lastColumn;
   bool columnMode;
 };
 
-Span SpanOnLine(const Painted& b, int line) {
+Span SpanOnLine(const Block& b, int line) {
   if (line < b.firstLine || line > b.lastLine) return {};
   if (b.columnMode) return {b.firstColumn, b.lastColumn};
   if (b.firstLine == b.lastLine)
@@ -43,7 +43,6 @@ void ComputeMarkCoordinates(EditorContext& ed) {
     // The first move decides: sideways marks columns, up or down sentences.
     m.MarkColumnMode = cl == al ? kTrue : kFalse;
     m.freshMark = false;
-    m.paintedNothing = true;
   }
   m.MarkFirstLine = static_cast<int16_t>(std::min(cl, al));
   m.MarkLastLine = static_cast<int16_t>(std::max(cl, al));
@@ -61,53 +60,25 @@ void ComputeMarkCoordinates(EditorContext& ed) {
 
 }  // namespace
 
-void HighlightUpdate(EditorContext& ed) {
-  MarkState& m = ed.mark;
-  if (!m.MarkActive) return;
-  ComputeMarkCoordinates(ed);
+void MarkCoordinatesUpdate(EditorContext& ed) {
+  if (ed.mark.MarkActive) ComputeMarkCoordinates(ed);
+}
 
+void PaintBlockHighlight(EditorContext& ed) {
+  const MarkState& m = ed.mark;
   const EditorState& st = *ed.st;
-  const Painted now{m.MarkFirstLine, m.MarkFirstColumn, m.MarkLastLine, m.MarkLastColumn,
+  const Block block{m.MarkFirstLine, m.MarkFirstColumn, m.MarkLastLine, m.MarkLastColumn,
                     m.MarkColumnMode != 0};
-  const Painted before{m.paintedFirstLine, m.paintedFirstColumn, m.paintedLastLine,
-                       m.paintedLastColumn, m.paintedColumnMode != 0};
   const int leftColumn = st.ViewColumn, rightColumn = st.ViewColumn + st.WindowColumns - 1;
-
-  // Paints columns first..last of a text line, clipped to the window.
-  auto paint = [&](int line, int first, int last, int colour) {
-    first = std::max(first, leftColumn);
-    last = std::min(last, rightColumn);
-    if (first > last) return;
+  for (int line = st.ViewLine; line < st.ViewLine + st.WindowRows; ++line) {
+    const Span span = SpanOnLine(block, line);
+    const int first = std::max(span.first, leftColumn);
+    const int last = std::min(span.last, rightColumn);
+    if (first > last) continue;
     const int row = st.ScreenRow + line - st.ViewLine;
     ColorRect(ed.sv, row, st.ScreenColumn + first - st.ViewColumn, row,
-              st.ScreenColumn + last - st.ViewColumn, colour);
-  };
-
-  for (int line = st.ViewLine; line < st.ViewLine + st.WindowRows; ++line) {
-    const Span next = SpanOnLine(now, line);
-    if (!m.paintedNothing) {
-      // Cells that have left the block go back to the text colour.
-      const Span old = SpanOnLine(before, line);
-      if (!old.empty()) {
-        if (next.empty()) {
-          paint(line, old.first, old.last, st.TextColour);
-        } else {
-          if (old.first < next.first)
-            paint(line, old.first, std::min(old.last, next.first - 1), st.TextColour);
-          if (old.last > next.last)
-            paint(line, std::max(old.first, next.last + 1), old.last, st.TextColour);
-        }
-      }
-    }
-    if (!next.empty()) paint(line, next.first, next.last, ed.MarkAttribute);
+              st.ScreenColumn + last - st.ViewColumn, ed.MarkAttribute);
   }
-
-  m.paintedNothing = false;
-  m.paintedFirstLine = m.MarkFirstLine;
-  m.paintedFirstColumn = m.MarkFirstColumn;
-  m.paintedLastLine = m.MarkLastLine;
-  m.paintedLastColumn = m.MarkLastColumn;
-  m.paintedColumnMode = m.MarkColumnMode;
 }
 
 }  // namespace quelp

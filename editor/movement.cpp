@@ -1,17 +1,16 @@
-// Cursor movement, the four scroll steps and the view rule.
+// Cursor movement, the four scroll steps and the view rule: each changes
+// only the cursor and the view; the painter shows them.
 #include <cstring>
 #include <string>
 
 #include "editor/editor_internal.h"
 #include "services/keyboard.h"
-#include "services/video.h"
 
 namespace quelp {
 
 namespace {
 
 constexpr char kDelimiters[] = " ^*()[]-=+,.<>/\\";
-constexpr int kKeepColours = 255;
 
 // 2 when the same key is waiting (it is taken), else 1.
 int Repeat(EditorContext& ed, int scancode) {
@@ -44,7 +43,6 @@ void Left(EditorContext& ed) {
     st.ViewColumn = static_cast<int16_t>(MaxInt(st.WrapColumn - st.WindowColumns + 1, 1));
     st.CursorLine = static_cast<int16_t>(st.CursorLine - 1);
     ScrollIntoViewUp(ed);
-    ed.RedrawAll = true;
     ed.mark.MarkColumnMode = 0;
   }
 }
@@ -59,7 +57,6 @@ void Right(EditorContext& ed) {
     st.ViewColumn = 1;
     st.CursorLine = static_cast<int16_t>(st.CursorLine + 1);
     ScrollIntoViewDown(ed);
-    ed.RedrawAll = true;
     ed.mark.MarkColumnMode = 0;
   }
 }
@@ -85,7 +82,6 @@ void PageUp(EditorContext& ed) {
   int old = st.ViewLine;
   st.ViewLine = static_cast<int16_t>(MaxInt(1, st.ViewLine - st.WindowRows));
   st.CursorLine = static_cast<int16_t>(st.CursorLine - (old - st.ViewLine));
-  ed.RedrawAll = true;
 }
 
 void PageDown(EditorContext& ed) {
@@ -98,13 +94,11 @@ void PageDown(EditorContext& ed) {
     st.ViewLine = static_cast<int16_t>(MaxInt(ed.MaxLines - st.WindowRows + 1, 1));
     st.CursorLine = static_cast<int16_t>(MinInt(st.ViewLine + d, ed.MaxLines));
   }
-  ed.RedrawAll = true;
 }
 
 void TextStart(EditorContext& ed) {
   EditorState& st = *ed.st;
   st.CursorLine = st.CursorColumn = st.ViewLine = st.ViewColumn = 1;
-  ed.RedrawAll = true;
 }
 
 void TextEnd(EditorContext& ed) {
@@ -114,15 +108,12 @@ void TextEnd(EditorContext& ed) {
   int d = st.CursorLine - st.ViewLine;
   if (d < 1 || d >= st.WindowRows) {
     st.ViewLine = static_cast<int16_t>(MaxInt(1, st.CursorLine - st.WindowRows + 1));
-    ed.RedrawAll = true;
   }
   st.CursorColumn = static_cast<int16_t>(LineLength(ed) + 1);
   if (st.ViewColumn > st.CursorColumn) {
     st.ViewColumn = static_cast<int16_t>(MaxInt(1, st.CursorColumn - st.WindowColumns + 1));
-    ed.RedrawAll = true;
   } else if (st.ViewColumn + st.WindowColumns - 1 < st.CursorColumn) {
     st.ViewColumn = static_cast<int16_t>(st.CursorColumn - st.WindowColumns + 1);
-    ed.RedrawAll = true;
   }
 }
 
@@ -193,17 +184,13 @@ void ViewRule(EditorContext& ed) {
   EditorState& st = *ed.st;
   if (st.CursorColumn >= st.ViewColumn + st.WindowColumns) {
     st.ViewColumn = static_cast<int16_t>(st.CursorColumn - st.WindowColumns + 1);
-    ed.RedrawAll = true;
   } else if (st.CursorColumn < st.ViewColumn) {
     st.ViewColumn = static_cast<int16_t>(MaxInt(1, st.CursorColumn - st.WindowColumns + 1));
-    ed.RedrawAll = true;
   }
   if (st.CursorLine >= st.ViewLine + st.WindowRows) {
     st.ViewLine = static_cast<int16_t>(st.CursorLine - st.WindowRows + 1);
-    ed.RedrawAll = true;
   } else if (st.CursorLine < st.ViewLine) {
     st.ViewLine = st.CursorLine;
-    ed.RedrawAll = true;
   }
 }
 
@@ -213,12 +200,6 @@ void ScrollIntoViewUp(EditorContext& ed) {
   int n = st.ViewLine - st.CursorLine;
   if (n <= 0) return;
   st.ViewLine = static_cast<int16_t>(st.ViewLine - n);
-  n = MinInt(n, st.WindowRows);
-  ScrollRectDown(ed.sv, st.ScreenRow, st.ScreenColumn, st.ScreenRow + st.WindowRows - 1,
-                 st.ScreenColumn + st.WindowColumns - 1, n);
-  for (int i = n; i >= 1; --i)
-    PrintAt(ed.sv, VisibleText(ed, st.CursorLine + i - 1, st.ViewColumn, st.WindowColumns),
-            st.ScreenRow + i - 1, st.ScreenColumn, st.TextColour);
 }
 
 void ScrollIntoViewDown(EditorContext& ed) {
@@ -227,12 +208,6 @@ void ScrollIntoViewDown(EditorContext& ed) {
   int n = st.CursorLine - st.WindowRows - st.ViewLine + 1;
   if (n <= 0) return;
   st.ViewLine = static_cast<int16_t>(st.ViewLine + n);
-  n = MinInt(n, st.WindowRows);
-  ScrollRectUp(ed.sv, st.ScreenRow, st.ScreenColumn, st.ScreenRow + st.WindowRows - 1,
-               st.ScreenColumn + st.WindowColumns - 1, n);
-  for (int i = 1; i <= n; ++i)
-    PrintAt(ed.sv, VisibleText(ed, st.CursorLine - i + 1, st.ViewColumn, st.WindowColumns),
-            st.ScreenRow + st.WindowRows - i, st.ScreenColumn, kKeepColours);
 }
 
 void ScrollIntoViewLeft(EditorContext& ed) {
@@ -241,10 +216,6 @@ void ScrollIntoViewLeft(EditorContext& ed) {
   int n = st.ViewColumn - st.CursorColumn;
   if (n <= 0) return;
   st.ViewColumn = static_cast<int16_t>(st.ViewColumn - n);
-  n = MinInt(n, st.WindowColumns);
-  ScrollRectRight(ed.sv, st.ScreenRow, st.ScreenColumn, st.ScreenRow + st.WindowRows - 1,
-                  st.ScreenColumn + st.WindowColumns - 1, n);
-  PaintTextRows(ed, 0, st.WindowRows, st.ViewColumn, n, st.ScreenColumn, kKeepColours);
 }
 
 void ScrollIntoViewRight(EditorContext& ed) {
@@ -253,11 +224,6 @@ void ScrollIntoViewRight(EditorContext& ed) {
   int n = st.CursorColumn - st.ViewColumn - st.WindowColumns + 1;
   if (n <= 0) return;
   st.ViewColumn = static_cast<int16_t>(st.ViewColumn + n);
-  n = MinInt(n, st.WindowColumns);
-  ScrollRectLeft(ed.sv, st.ScreenRow, st.ScreenColumn, st.ScreenRow + st.WindowRows - 1,
-                 st.ScreenColumn + st.WindowColumns - 1, n);
-  PaintTextRows(ed, 0, st.WindowRows, st.ViewColumn + st.WindowColumns - n, n,
-                st.ScreenColumn + st.WindowColumns - n, kKeepColours);
 }
 
 bool HandleMovementKey(EditorContext& ed, int scancode) {

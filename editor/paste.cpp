@@ -6,7 +6,7 @@
 
 #include "editor/blocks.h"
 #include "editor/editor_internal.h"
-#include "services/keyboard.h"
+#include "services/sound.h"
 
 namespace quelp {
 
@@ -171,7 +171,6 @@ void PasteBlock(EditorContext& ed) {
   st.ViewLine = viewLine;
   st.ViewColumn = viewColumn;
   st.TextChanged = kTrue;
-  ed.RedrawAll = true;
 }
 
 }  // namespace quelp

@@ -3,7 +3,8 @@
 #include <string>
 
 #include "editor/editor_internal.h"
-#include "services/keyboard.h"
+#include "platform/keys.h"
+#include "services/clock.h"
 #include "services/video.h"
 
 namespace quelp {
@@ -11,10 +12,6 @@ namespace quelp {
 namespace {
 
 constexpr int kMaxLineLength = 256;
-constexpr int kKeepColours = 255;
-
-constexpr unsigned char kBackspace = 8, kTab = 9, kEnter = 13, kCtrlN = 14, kCtrlP = 16,
-                        kCtrlY = 25;
 
 std::string& CurrentLine(EditorContext& ed) {
   return ed.line(ed.st->CursorLine);
@@ -22,19 +19,6 @@ std::string& CurrentLine(EditorContext& ed) {
 
 std::string Blanks(int n) {
   return std::string(static_cast<size_t>(MaxInt(n, 0)), ' ');
-}
-
-// Writes characters from..to of the current line at their cells, clipped to
-// the window.
-void PaintCharacters(EditorContext& ed, int from, int to) {
-  EditorState& st = *ed.st;
-  int row = st.CursorLine - st.ViewLine;
-  if (row < 0 || row >= st.WindowRows) return;
-  from = MaxInt(from, st.ViewColumn);
-  to = MinInt(to, MinInt(StrLen(CurrentLine(ed)), st.ViewColumn + st.WindowColumns - 1));
-  if (from > to) return;
-  PrintAt(ed.sv, CurrentLine(ed).substr(static_cast<size_t>(from - 1), to - from + 1),
-          st.ScreenRow + row, st.ScreenColumn + from - st.ViewColumn, st.TextColour);
 }
 
 void TypeCharacter(EditorContext& ed, unsigned char k) {
@@ -49,11 +33,9 @@ void TypeCharacter(EditorContext& ed, unsigned char k) {
     const size_t at = static_cast<size_t>(st.CursorColumn - 1);
     if (ed.insertState == -1 && st.CursorColumn <= length) {
       line.insert(at, 1, static_cast<char>(k));
-      PaintCharacters(ed, st.CursorColumn, st.ViewColumn + st.WindowColumns - 1);
       if (st.WrapColumn != 0) WrapLine(ed, st.CursorLine);
     } else {
       line[at] = static_cast<char>(k);
-      PaintCharacters(ed, st.CursorColumn, st.CursorColumn);
       if (st.WrapColumn != 0 && st.CursorColumn > st.WrapColumn) WrapLine(ed, st.CursorLine);
     }
     st.CursorColumn = static_cast<int16_t>(st.CursorColumn + 1);
@@ -83,12 +65,7 @@ void Backspace(EditorContext& ed) {
       st.TextChanged = kTrue;
       ed.LineDirty = true;
     }
-    if (st.CursorColumn < st.ViewColumn) {
-      st.ViewColumn = static_cast<int16_t>(st.ViewColumn - 1);
-      ed.RedrawAll = true;
-    } else {
-      RepaintCurrentLine(ed, st.TextColour);
-    }
+    if (st.CursorColumn < st.ViewColumn) st.ViewColumn = static_cast<int16_t>(st.ViewColumn - 1);
   } else if (st.CursorLine > 1) {
     const std::string prev = ed.line(st.CursorLine - 1);
     const int g = SentenceGap(prev);
@@ -99,7 +76,6 @@ void Backspace(EditorContext& ed) {
     DeleteLine(ed, st.CursorLine);
     st.CursorLine = static_cast<int16_t>(st.CursorLine - 1);
     ScrollIntoViewUp(ed);
-    ed.RedrawAll = true;
     if (st.WrapColumn != 0) WrapLine(ed, st.CursorLine);
     st.TextChanged = kTrue;
   }
@@ -118,11 +94,9 @@ void Delete(EditorContext& ed) {
     }
     // The padding may have given an empty line its first characters.
     if (!line.empty()) st.LastLine = static_cast<int16_t>(MaxInt(st.LastLine, st.CursorLine));
-    ed.RedrawAll = true;
     if (st.WrapColumn != 0) WrapLine(ed, st.CursorLine);
   } else {
     line.erase(static_cast<size_t>(st.CursorColumn - 1), 1);
-    RepaintCurrentLine(ed, kKeepColours);
   }
   if (st.WrapColumn != 0) JoinFollowing(ed, st.CursorLine);
   st.TextChanged = kTrue;
@@ -147,7 +121,6 @@ void Enter(EditorContext& ed) {
   if (x > 1 || !CurrentLine(ed).empty()) st.CursorColumn = static_cast<int16_t>(x);
   st.CursorLine = static_cast<int16_t>(MinInt(st.CursorLine + 1, ed.MaxLines));
   ViewRule(ed);
-  ed.RedrawAll = true;
 }
 
 void Tab(EditorContext& ed) {
@@ -169,12 +142,8 @@ void Tab(EditorContext& ed) {
     if (st.WrapColumn != 0) WrapLine(ed, st.CursorLine);
   }
   st.CursorColumn = static_cast<int16_t>(t);
-  if (t > st.ViewColumn + st.WindowColumns - 1) {
+  if (t > st.ViewColumn + st.WindowColumns - 1)
     st.ViewColumn = static_cast<int16_t>(st.ViewColumn + width);
-    ed.RedrawAll = true;
-  } else {
-    RepaintCurrentLine(ed, st.TextColour);
-  }
 }
 
 void ShiftTab(EditorContext& ed) {
@@ -188,12 +157,7 @@ void ShiftTab(EditorContext& ed) {
     st.TextChanged = kTrue;
   }
   st.CursorColumn = static_cast<int16_t>(t);
-  if (st.ViewColumn > t) {
-    st.ViewColumn = static_cast<int16_t>(t);
-    ed.RedrawAll = true;
-  } else {
-    RepaintCurrentLine(ed, st.TextColour);
-  }
+  if (st.ViewColumn > t) st.ViewColumn = static_cast<int16_t>(t);
 }
 
 void DeleteCurrentLine(EditorContext& ed) {
@@ -204,14 +168,12 @@ void DeleteCurrentLine(EditorContext& ed) {
             ed.MarkAttribute);
   DeleteLine(ed, st.CursorLine);
   WaitTicks(ed.sv, 1);
-  ed.RedrawAll = true;
   if (st.LastLine != 0) st.TextChanged = kTrue;
 }
 
 void NewLine(EditorContext& ed) {
   EditorState& st = *ed.st;
   if (!InsertLine(ed, st.CursorLine, std::string())) return;
-  ed.RedrawAll = true;
   if (st.LastLine != 0) st.TextChanged = kTrue;
 }
 
@@ -223,23 +185,23 @@ bool HandleCharacterKey(EditorContext& ed, unsigned char code) {
     return true;
   }
   switch (code) {
-    case kBackspace:
+    case ctrl::kBackspace:
       Backspace(ed);
       break;
-    case kTab:
+    case ctrl::kTab:
       Tab(ed);
       break;
-    case kEnter:
+    case ctrl::kEnter:
       Enter(ed);
       break;
-    case kCtrlN:
+    case ctrl::kCtrlN:
       NewLine(ed);
       break;
-    case kCtrlP:
+    case ctrl::kCtrlP:
       ed.LiteralNext = true;
       ed.LineDirty = true;
       break;
-    case kCtrlY:
+    case ctrl::kCtrlY:
       DeleteCurrentLine(ed);
       break;
     default:

@@ -1,9 +1,9 @@
-// The editor window: set-up at the cursor, the frame with its ruler, scroll
-// bars and indicators, and the repaint after every key.
+// The editor window: set-up at the cursor, the ruler and colours of each
+// draw, and the repaint after every key (the painter draws the window).
 #include <string>
 
 #include "editor/editor_internal.h"
-#include "services/keyboard.h"
+#include "services/cursor.h"
 #include "services/video.h"
 
 namespace quelp {
@@ -11,20 +11,6 @@ namespace quelp {
 namespace {
 
 constexpr int kRulerLength = 260;
-constexpr int kBarAttr = 112;
-constexpr int kNumberAttr = 63;
-constexpr int kSeparatorAttr = 48;
-
-constexpr char kDiamond = 4;
-constexpr char kUpDownArrow = 18;
-constexpr char kVertical = static_cast<char>(179);
-constexpr char kShade = static_cast<char>(176);
-constexpr char kArrowUp = 24;
-constexpr char kArrowDown = 25;
-constexpr char kCornerBottomLeft = static_cast<char>(192);
-constexpr char kArrowLeft = 27;
-constexpr char kArrowRight = 26;
-constexpr char kThumb = 8;
 
 int FrameSize(const EditorState& st) {
   return st.Framed != 0 ? 1 : 0;
@@ -45,104 +31,29 @@ std::string BuildRuler() {
   return ruler;
 }
 
-// `width` characters of the marked ruler from position view + 1.
-std::string RulerSlice(const EditorContext& ed, int view, int width) {
-  std::string shown(static_cast<size_t>(width), ' ');
-  for (int i = 0; i < width; ++i) {
-    size_t at = static_cast<size_t>(view + i);  // position view + 1 + i, 1-based
-    if (at < ed.markedRuler.size()) shown[i] = ed.markedRuler[at];
-  }
-  return shown;
-}
-
-std::string RightAligned(int n, int width) {
-  std::string digits = IntToStr(n);
-  if (StrLen(digits) >= width) return digits.substr(digits.size() - static_cast<size_t>(width));
-  return std::string(static_cast<size_t>(width) - digits.size(), ' ') + digits;
-}
-
 void RestoreFromSaved(EditorContext& ed, int row1, int col1, int row2, int col2) {
   if (row1 > row2 || col1 > col2) return;
   RestoreRectFrom(ed.sv, row1, col1, row2, col2, kScreenCols, ed.savedScreen,
                   (row1 - 1) * kScreenCols + (col1 - 1));
 }
 
-void LineIndicatorUpdate(EditorContext& ed) {
-  EditorState& st = *ed.st;
-  ShowCursor(ed.sv, 0);
-  int bottom = st.ScreenRow + st.WindowRows;
-  int right = st.ScreenColumn + st.WindowColumns;
-  PrintAt(ed.sv, RightAligned(st.CursorLine, 4), bottom, st.ScreenColumn, kNumberAttr);
-  int p = 0;
-  if (st.WindowRows <= st.LastLine)
-    p = MinInt((st.CursorLine * (st.WindowRows - 3)) / st.LastLine, st.WindowRows - 3);
-  PrintAt(ed.sv, std::string(1, kShade), st.ScreenRow + 1 + ed.vThumb, right, kBarAttr);
-  PrintAt(ed.sv, std::string(1, kThumb), st.ScreenRow + 1 + p, right, kBarAttr);
-  ed.vThumb = p;
-}
-
-void ColumnIndicatorUpdate(EditorContext& ed) {
-  EditorState& st = *ed.st;
-  ShowCursor(ed.sv, 0);
-  int bottom = st.ScreenRow + st.WindowRows;
-  PrintAt(ed.sv, RightAligned(st.CursorColumn, 3), bottom, st.ScreenColumn + 5, kNumberAttr);
-  int d = st.WrapColumn != 0 ? st.WrapColumn + 1 : 256;
-  int p = MinInt(((st.WindowColumns - 10) * st.CursorColumn) / d, st.WindowColumns - 11);
-  PrintAt(ed.sv, std::string(1, kShade), bottom, st.ScreenColumn + 9 + ed.hThumb, kBarAttr);
-  PrintAt(ed.sv, std::string(1, kThumb), bottom, st.ScreenColumn + 9 + p, kBarAttr);
-  ed.hThumb = p;
-}
-
-void DrawFrame(EditorContext& ed) {
-  EditorState& st = *ed.st;
-  Services& sv = ed.sv;
-  const int top = st.ScreenRow - 1, bottom = st.ScreenRow + st.WindowRows;
-  const int left = st.ScreenColumn - 1, right = st.ScreenColumn + st.WindowColumns;
-  auto put = [&](char c, int row, int col, int attr) {
-    PrintAt(sv, std::string(1, c), row, col, attr);
-  };
-  put(kDiamond, top, left, ed.FrameColour);
-  PrintAt(sv, RulerSlice(ed, st.ViewColumn, st.WindowColumns), top, st.ScreenColumn, kBarAttr);
-  put(kUpDownArrow, top, right, ed.FrameColour);
-  for (int i = 0; i < st.WindowRows; ++i) {
-    int row = st.ScreenRow + i;
-    put(kVertical, row, left, ed.FrameColour);
-    PrintAt(sv, VisibleText(ed, st.ViewLine + i, st.ViewColumn, st.WindowColumns), row,
-            st.ScreenColumn, st.TextColour);
-    put(kShade, row, right, kBarAttr);
-  }
-  put(kArrowUp, st.ScreenRow, right, kBarAttr);
-  put(kArrowDown, st.ScreenRow + st.WindowRows - 1, right, kBarAttr);
-  put(kCornerBottomLeft, bottom, left, ed.FrameColour);
-  put(':', bottom, st.ScreenColumn + 4, kSeparatorAttr);
-  std::string bar(1, kArrowLeft);
-  bar.append(static_cast<size_t>(MaxInt(st.WindowColumns - 10, 0)), kShade);
-  bar += kArrowRight;
-  PrintAt(sv, bar, bottom, st.ScreenColumn + 8, kBarAttr);
-  put(kDiamond, bottom, right, ed.FrameColour);
-}
-
 }  // namespace
 
 std::string VisibleText(EditorContext& ed, int line, int from, int width) {
-  std::string shown(static_cast<size_t>(MaxInt(width, 0)), ' ');
-  if (line < 1 || line > ed.MaxLines || line > UpperBound(*ed.lines)) return shown;
-  const std::string& text = ed.line(line);
-  for (int i = 0; i < width; ++i) {
-    size_t at = static_cast<size_t>(from - 1 + i);
-    if (from - 1 + i >= 0 && at < text.size()) shown[i] = text[at];
-  }
+  std::string shown;
+  ShownPart(ed, line, from, width, shown);
   return shown;
 }
 
-void PaintTextRows(EditorContext& ed, int firstRow, int count, int fromColumn, int width,
-                   int screenColumn, int colour) {
-  EditorState& st = *ed.st;
-  for (int i = 0; i < count; ++i) {
-    int row = firstRow + i;
-    if (row < 0 || row >= st.WindowRows) continue;
-    PrintAt(ed.sv, VisibleText(ed, st.ViewLine + row, fromColumn, width), st.ScreenRow + row,
-            screenColumn, colour);
+void ShownPart(EditorContext& ed, int line, int from, int width, std::string& shown) {
+  const size_t w = static_cast<size_t>(MaxInt(width, 0));
+  shown.assign(w, ' ');
+  if (line < 1 || line > ed.MaxLines || line > UpperBound(*ed.lines)) return;
+  const std::string& text = ed.line(line);
+  for (size_t i = 0; i < w; ++i) {
+    const int at = from - 1 + static_cast<int>(i);
+    if (at >= static_cast<int>(text.size())) break;
+    if (at >= 0) shown[i] = text[static_cast<size_t>(at)];
   }
 }
 
@@ -196,25 +107,14 @@ void DrawWindow(EditorContext& ed) {
     RestoreFromSaved(ed, was.top, was.left, was.bottom, MinInt(now.left - 1, was.right));
   ed.previousRect = now;
 
-  ed.blankRow.assign(static_cast<size_t>(MaxInt(st.WindowColumns, 0)), ' ');
-  if (st.Framed != 0) {
-    DrawFrame(ed);
-    ed.lastLineShown = 0;
-    ed.lastColumnShown = 0;
-    ed.lastRulerView = 0;
-  } else {
-    ed.RedrawAll = true;
-  }
   st.CursorLine = static_cast<int16_t>(MinInt(st.CursorLine, st.ViewLine + st.WindowRows - 1));
   st.CursorColumn =
       static_cast<int16_t>(MinInt(st.CursorColumn, st.ViewColumn + st.WindowColumns - 1));
-  ed.vThumb = 0;
-  ed.hThumb = 0;
+  PaintWindow(ed);
 }
 
 void Repaint(EditorContext& ed) {
   EditorState& st = *ed.st;
-  Services& sv = ed.sv;
   if (st.CursorLine != ed.keyStartLine && ed.LineDirty) {
     if (ed.keyStartLine >= 1 && ed.keyStartLine <= ed.MaxLines) {
       ed.line(ed.keyStartLine) = TrimTrailingBlanks(ed.line(ed.keyStartLine));
@@ -222,32 +122,12 @@ void Repaint(EditorContext& ed) {
     }
     ed.LineDirty = false;
   }
-  if (ed.RedrawAll || (ed.mark.MarkActive == 0 && st.BlockShown != 0)) {
-    ShowCursor(sv, 0);
-    SetCursorPos(sv, st.ScreenRow, st.ScreenColumn);
-    PaintTextRows(ed, 0, st.WindowRows, st.ViewColumn, st.WindowColumns, st.ScreenColumn,
-                  st.TextColour);
-    ed.RedrawAll = false;
-    if (ed.mark.MarkActive == 0) st.BlockShown = 0;
-  }
-  if (st.Framed != 0) {
-    if (st.CursorLine != ed.lastLineShown) {
-      LineIndicatorUpdate(ed);
-      ed.lastLineShown = st.CursorLine;
-    }
-    if (st.CursorColumn != ed.lastColumnShown) {
-      ColumnIndicatorUpdate(ed);
-      ed.lastColumnShown = st.CursorColumn;
-    }
-    if (st.ViewColumn != ed.lastRulerView) {
-      PrintAt(sv, RulerSlice(ed, st.ViewColumn, st.WindowColumns), st.ScreenRow - 1,
-              st.ScreenColumn, kBarAttr);
-      ed.lastRulerView = st.ViewColumn;
-    }
-  }
+  if (ed.mark.MarkActive == 0) st.BlockShown = 0;
+  MarkCoordinatesUpdate(ed);
+  ShowCursor(ed.sv, 0);
+  PaintWindow(ed);
   PlaceCursor(ed);
-  ShowCursor(sv, 1);
-  HighlightUpdate(ed);
+  ShowCursor(ed.sv, 1);
 }
 
 void PlaceCursor(EditorContext& ed) {
@@ -262,15 +142,6 @@ void SetInsertCursorShape(EditorContext& ed) {
     SetCursorShape(ed.sv, h / 2, h);
   else
     SetCursorShape(ed.sv, h - 1, h);
-}
-
-void RepaintCurrentLine(EditorContext& ed, int colour) {
-  EditorState& st = *ed.st;
-  int row = st.CursorLine - st.ViewLine;
-  if (row < 0 || row >= st.WindowRows) return;
-  ShowCursor(ed.sv, 0);
-  SetCursorPos(ed.sv, st.ScreenRow + row, st.ScreenColumn);
-  PrintAtCursor(ed.sv, VisibleText(ed, st.CursorLine, st.ViewColumn, st.WindowColumns), colour);
 }
 
 int FreeTextSpace(EditorContext& ed) {

@@ -20,12 +20,10 @@ int MarkPosition(EditorContext& ed, const std::string& s) {
   return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
 }
 
-// The line may be one the key did not touch: the text area is repainted.
 void RemoveFirstMark(EditorContext& ed, std::string& s) {
   int p = MarkPosition(ed, s);
   if (p == 0) return;
   s.erase(static_cast<size_t>(p - 1), 1);
-  ed.RedrawAll = true;
 }
 
 bool StartsWithMark(EditorContext& ed, const std::string& s) {
@@ -77,7 +75,6 @@ void Break(EditorContext& ed, int start, bool ownLine) {
     if (p > 0 && p <= margin + 1) {
       b = p;
       s.erase(static_cast<size_t>(p - 1), 1);
-      ed.RedrawAll = true;  // even when the break below is refused
     } else {
       int q = FindLast(margin + 1, s, " ");
       if (q == 0) q = margin + 1;
@@ -116,7 +113,6 @@ void Break(EditorContext& ed, int start, bool ownLine) {
     }
     std::string& cut = ed.line(w);
     cut = TrimTrailingBlanks(cut.substr(0, static_cast<size_t>(b - 1)));
-    ed.RedrawAll = true;
     w = next;
   }
   ed.wrapEndLine = w;
@@ -151,7 +147,6 @@ void JoinFollowing(EditorContext& ed, int start) {
     ed.line(w) =
         current + std::string(static_cast<size_t>(g), ' ') + next.substr(0, static_cast<size_t>(f));
     next = WithoutLeadingBlanks(next.substr(static_cast<size_t>(f)));
-    ed.RedrawAll = true;
     if (next.empty()) {
       DeleteLine(ed, w + 1);
       if (w > st.LastLine) break;

@@ -10,7 +10,7 @@ set -euo pipefail
 RUN=(cmake ninja-build g++ pkg-config
   libncurses-dev  # terminfo (libtinfo), through which the terminal is drawn
   libcups2-dev    # the print queue's header (the library itself is loaded on first print)
-  libzip-dev      # FILE_ID.DIZ inside ZIP archives
+  libzip-dev      # FILE_ID.DIZ inside ZIP archives (the header; the library is loaded at the first archive)
   man-db)         # man ./quelp.1
 TEST=(libgtest-dev libbenchmark-dev tmux clang-format
   cups-daemon cups-client  # a private print service for the printing tests

@@ -23,6 +23,7 @@ inline constexpr int kBadFileNumber = 52;
 inline constexpr int kFileNotFound = 53;
 inline constexpr int kDeviceIoError = 57;
 inline constexpr int kDiskFull = 61;
+inline constexpr int kDeviceUnavailable = 68;
 inline constexpr int kInputPastEnd = 62;
 inline constexpr int kBadFilename = 64;
 inline constexpr int kWriteProtected = 70;

@@ -34,7 +34,9 @@ bool IsDizName(const std::string& name) {
 // The codes an archive's troubles are reported with: a damaged archive
 // (or one that is no ZIP archive at all) as a media error, an encrypted
 // description as access denied, one too large for a description as a line
-// too long for the buffer.
+// too long for the buffer, and archives on a host where libzip cannot be
+// loaded as a device that is not there (never as an archive without a
+// description).
 int CodeForZip(ZipStatus status) {
   switch (status) {
     case ZipStatus::Ok:
@@ -49,6 +51,8 @@ int CodeForZip(ZipStatus status) {
       return kOutOfMemory;
     case ZipStatus::WriteFailed:
       return kDeviceIoError;
+    case ZipStatus::NoLibrary:
+      return kDeviceUnavailable;
     case ZipStatus::Damaged:
       break;
   }
@@ -102,7 +106,8 @@ int ArchiveMemberExists(Services& sv, const std::string& archive, bool& exists) 
   const ZipMember member = ReadHostArchiveDiz(sv.platform.fs(), archive, code);
   if (code != 0) return code;
   if (member.status == ZipStatus::NoMember) return 0;
-  if (member.status == ZipStatus::Damaged || member.status == ZipStatus::NoMemory)
+  if (member.status == ZipStatus::Damaged || member.status == ZipStatus::NoMemory ||
+      member.status == ZipStatus::NoLibrary)
     return CodeForZip(member.status);
   exists = true;  // an encrypted or oversized one is there, if unreadable
   return 0;

@@ -15,13 +15,14 @@ bool KeepsColour(int colour) {
 // Writes `text` from cell index `start` onwards, row after row, clipped to the page.
 void WriteCells(Services& sv, const char* text, size_t n, int start, int colour) {
   auto& cells = sv.platform.page.cells;
-  const int total = static_cast<int>(cells.size());
-  for (size_t i = 0; i < n; ++i) {
-    int index = start + static_cast<int>(i);
-    if (index < 0) continue;
-    if (index >= total) break;
-    cells[index].ch = static_cast<uint8_t>(text[i]);
-    if (!KeepsColour(colour)) cells[index].attr = static_cast<uint8_t>(colour);
+  const int first = std::max(start, 0);
+  const int end = std::min(start + static_cast<int>(n), static_cast<int>(cells.size()));
+  Cell* out = cells.data();
+  const bool keep = KeepsColour(colour);
+  const auto attr = static_cast<uint8_t>(colour);
+  for (int index = first; index < end; ++index) {
+    out[index].ch = static_cast<uint8_t>(text[index - start]);
+    if (!keep) out[index].attr = attr;
   }
 }
 

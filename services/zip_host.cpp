@@ -4,13 +4,13 @@
 #include "services/zip_host.h"
 
 #include <fcntl.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <cerrno>
 
 #include "services/disk.h"
 #include "services/disk_internal.h"
+#include "services/zip_calls.h"
 
 namespace quelp {
 
@@ -18,12 +18,17 @@ namespace {
 
 using namespace disk;
 
+// Reached only once the library is loaded (each entry point checks first).
+const ZipCalls& Z() {
+  return *Zip();
+}
+
 struct HostZip {
-  HostZip(HostFs& f, const std::string& p) : fs(f), path(p) { zip_error_init(&error); }
+  HostZip(HostFs& f, const std::string& p) : fs(f), path(p) { Z().errorInit(&error); }
   ~HostZip() {
     if (writing) Discard(fs, out);
     if (fd >= 0) fs.close(fd);
-    zip_error_fini(&error);
+    Z().errorFini(&error);
   }
   HostFs& fs;
   std::string path;
@@ -45,7 +50,7 @@ struct HostZip {
 
   zip_int64_t Fail(int zipError, int dosCode, int sysError = 0) {
     if (code == 0) code = dosCode;
-    zip_error_set(&error, zipError, sysError);
+    Z().errorSet(&error, zipError, sysError);
     return -1;
   }
 };
@@ -73,18 +78,22 @@ zip_int64_t Callback(void* userdata, void* data, zip_uint64_t len, zip_source_cm
     case ZIP_SOURCE_FREE:  // the owner closes the descriptor
       return 0;
     case ZIP_SOURCE_STAT: {
-      auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, len, &z.error);
-      if (!st) return -1;
-      zip_stat_init(st);
+      // ZIP_SOURCE_GET_ARGS, without the macro's direct call into libzip.
+      if (len < sizeof(zip_stat_t)) {
+        Z().errorSet(&z.error, ZIP_ER_INVAL, 0);
+        return -1;
+      }
+      auto* st = static_cast<zip_stat_t*>(data);
+      Z().statInit(st);
       st->size = z.size;
       st->mtime = z.mtime;
       st->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
       return sizeof(*st);
     }
     case ZIP_SOURCE_ERROR:
-      return zip_error_to_data(&z.error, data, len);
+      return Z().errorToData(&z.error, data, len);
     case ZIP_SOURCE_SEEK: {
-      const zip_int64_t at = zip_source_seek_compute_offset(z.pos, z.size, data, len, &z.error);
+      const zip_int64_t at = Z().sourceSeekComputeOffset(z.pos, z.size, data, len, &z.error);
       if (at < 0) return -1;
       z.pos = static_cast<zip_uint64_t>(at);
       return 0;
@@ -119,7 +128,7 @@ zip_int64_t Callback(void* userdata, void* data, zip_uint64_t len, zip_source_cm
     }
     case ZIP_SOURCE_SEEK_WRITE: {
       const zip_int64_t at =
-          zip_source_seek_compute_offset(z.writePos, z.writeSize, data, len, &z.error);
+          Z().sourceSeekComputeOffset(z.writePos, z.writeSize, data, len, &z.error);
       if (at < 0) return -1;
       z.writePos = static_cast<zip_uint64_t>(at);
       return 0;
@@ -139,7 +148,7 @@ zip_int64_t Callback(void* userdata, void* data, zip_uint64_t len, zip_source_cm
       return ZIP_SOURCE_SUPPORTS_WRITABLE;
     default:
       // An archive is never removed: one left empty is written empty.
-      zip_error_set(&z.error, ZIP_ER_OPNOTSUPP, 0);
+      Z().errorSet(&z.error, ZIP_ER_OPNOTSUPP, 0);
       return -1;
   }
 }
@@ -158,7 +167,7 @@ zip_source_t* Source(HostZip& z) {
   }
   z.size = static_cast<zip_uint64_t>(st.st_size);
   z.mtime = st.st_mtime;
-  zip_source_t* source = zip_source_function_create(Callback, &z, nullptr);
+  zip_source_t* source = Z().sourceFunctionCreate(Callback, &z, nullptr);
   if (!source) z.code = 7;  // out of memory
   return source;
 }
@@ -166,8 +175,13 @@ zip_source_t* Source(HostZip& z) {
 }  // namespace
 
 ZipMember ReadHostArchiveDiz(HostFs& fs, const std::string& path, int& code) {
-  HostZip z(fs, path);
   ZipMember member;
+  code = 0;
+  if (!Zip()) {
+    member.status = ZipStatus::NoLibrary;
+    return member;
+  }
+  HostZip z(fs, path);
   if (zip_source_t* source = Source(z)) member = ReadDizMember(source);
   code = z.code;
   return member;
@@ -175,6 +189,8 @@ ZipMember ReadHostArchiveDiz(HostFs& fs, const std::string& path, int& code) {
 
 ZipStatus ReplaceHostArchiveDiz(HostFs& fs, const std::string& path, const std::string& bytes,
                                 time_t mtime, std::string& detail, int& code) {
+  code = 0;
+  if (!Zip()) return ZipStatus::NoLibrary;
   HostZip z(fs, path);
   ZipStatus status = ZipStatus::WriteFailed;
   if (zip_source_t* source = Source(z)) status = ReplaceDizMember(source, bytes, mtime, detail);
@@ -184,6 +200,8 @@ ZipStatus ReplaceHostArchiveDiz(HostFs& fs, const std::string& path, const std::
 
 ZipStatus RemoveHostArchiveDiz(HostFs& fs, const std::string& path, std::string& detail,
                                int& code) {
+  code = 0;
+  if (!Zip()) return ZipStatus::NoLibrary;
   HostZip z(fs, path);
   ZipStatus status = ZipStatus::WriteFailed;
   if (zip_source_t* source = Source(z)) status = RemoveDizMember(source, detail);

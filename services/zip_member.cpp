@@ -1,15 +1,21 @@
 // The FILE_ID.DIZ member of a ZIP archive, through libzip on buffers.
 #include "services/zip_member.h"
 
-#include <zip.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "services/zip_calls.h"
+
 namespace quelp {
 
 namespace {
+
+// Every path here is reached only once the library is loaded: each entry
+// point without a source checks first, and a source exists only through it.
+const ZipCalls& Z() {
+  return *Zip();
+}
 
 constexpr const char* kDizName = "FILE_ID.DIZ";
 // Timestamps other archivers add beside the DOS time; a member rewritten
@@ -36,7 +42,7 @@ ZipStatus StatusOf(int zipError) {
 struct Archive {
   zip_t* za = nullptr;
   ~Archive() {
-    if (za) zip_discard(za);
+    if (za) Z().discard(za);
   }
 };
 
@@ -48,24 +54,24 @@ int Open(Archive& a, zip_source_t* source, int flags, std::string& detail) {
     return ZIP_ER_MEMORY;
   }
   zip_error_t error;
-  zip_error_init(&error);
-  a.za = zip_open_from_source(source, flags | ZIP_CHECKCONS, &error);
+  Z().errorInit(&error);
+  a.za = Z().openFromSource(source, flags | ZIP_CHECKCONS, &error);
   if (!a.za) {
-    detail = zip_error_strerror(&error);
-    const int code = zip_error_code_zip(&error);
-    zip_error_fini(&error);
-    zip_source_free(source);
+    detail = Z().errorStrerror(&error);
+    const int code = Z().errorCodeZip(&error);
+    Z().errorFini(&error);
+    Z().sourceFree(source);
     return code == 0 ? ZIP_ER_NOZIP : code;
   }
-  zip_error_fini(&error);
+  Z().errorFini(&error);
   return 0;
 }
 
 // The index of the top-level FILE_ID.DIZ, or -1.
 zip_int64_t FindDiz(zip_t* za, std::string& name) {
-  const zip_int64_t count = zip_get_num_entries(za, 0);
+  const zip_int64_t count = Z().getNumEntries(za, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
-    const char* entry = zip_get_name(za, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+    const char* entry = Z().getName(za, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
     if (IsDizName(entry)) {
       name = entry;
       return i;
@@ -76,14 +82,14 @@ zip_int64_t FindDiz(zip_t* za, std::string& name) {
 
 bool IsEncrypted(zip_t* za, zip_uint64_t index) {
   zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_stat_index(za, index, 0, &st) != 0) return false;
+  Z().statInit(&st);
+  if (Z().statIndex(za, index, 0, &st) != 0) return false;
   return (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
 }
 
 ZipStatus ArchiveError(zip_t* za, std::string& detail) {
-  detail = zip_strerror(za);
-  const int code = zip_error_code_zip(zip_get_error(za));
+  detail = Z().strerror(za);
+  const int code = Z().errorCodeZip(Z().getError(za));
   if (code == ZIP_ER_MEMORY) return ZipStatus::NoMemory;
   if (code == ZIP_ER_WRITE || code == ZIP_ER_TMPOPEN || code == ZIP_ER_RENAME ||
       code == ZIP_ER_CLOSE || code == ZIP_ER_REMOVE)
@@ -93,7 +99,7 @@ ZipStatus ArchiveError(zip_t* za, std::string& detail) {
 
 // Writes the new archive through the source.
 ZipStatus Close(Archive& a, std::string& detail) {
-  if (zip_close(a.za) != 0) return ArchiveError(a.za, detail);
+  if (Z().close(a.za) != 0) return ArchiveError(a.za, detail);
   a.za = nullptr;
   return ZipStatus::Ok;
 }
@@ -109,39 +115,39 @@ zip_source_t* BufferSource(const std::string& bytes) {
     if (!data) return nullptr;
     std::memcpy(data, bytes.data(), bytes.size());
   }
-  zip_source_t* source = zip_source_buffer_create(data, bytes.size(), 1, nullptr);
+  zip_source_t* source = Z().sourceBufferCreate(data, bytes.size(), 1, nullptr);
   if (!source) {
     std::free(data);
     return nullptr;
   }
-  zip_source_keep(source);
+  Z().sourceKeep(source);
   return source;
 }
 
 // What a kept buffer source holds now; frees the last reference.
 ZipStatus ReadBack(zip_source_t* source, std::string& out, std::string& detail) {
   zip_stat_t st;
-  zip_stat_init(&st);
+  Z().statInit(&st);
   ZipStatus status = ZipStatus::Ok;
-  if (zip_source_stat(source, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
-      zip_source_open(source) != 0) {
-    detail = zip_error_strerror(zip_source_error(source));
+  if (Z().sourceStat(source, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+      Z().sourceOpen(source) != 0) {
+    detail = Z().errorStrerror(Z().sourceError(source));
     status = ZipStatus::NoMemory;
   } else {
     std::string result(static_cast<size_t>(st.size), '\0');
     size_t got = 0;
     while (got < result.size()) {
-      const zip_int64_t n = zip_source_read(source, result.data() + got, result.size() - got);
+      const zip_int64_t n = Z().sourceRead(source, result.data() + got, result.size() - got);
       if (n <= 0) break;
       got += static_cast<size_t>(n);
     }
-    zip_source_close(source);
+    Z().sourceClose(source);
     if (got == result.size())
       out = std::move(result);
     else
       status = ZipStatus::NoMemory;
   }
-  zip_source_free(source);
+  Z().sourceFree(source);
   return status;
 }
 
@@ -165,8 +171,8 @@ ZipMember ReadDizMember(zip_source_t* source) {
     return member;
   }
   zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_stat_index(a.za, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+  Z().statInit(&st);
+  if (Z().statIndex(a.za, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
     member.status = ArchiveError(a.za, member.detail);
     return member;
   }
@@ -174,7 +180,7 @@ ZipMember ReadDizMember(zip_source_t* source) {
     member.status = ZipStatus::TooLarge;
     return member;
   }
-  zip_file_t* file = zip_fopen_index(a.za, i, 0);
+  zip_file_t* file = Z().fopenIndex(a.za, i, 0);
   if (!file) {
     member.status = ArchiveError(a.za, member.detail);
     return member;
@@ -187,23 +193,23 @@ ZipMember ReadDizMember(zip_source_t* source) {
   for (;;) {
     char* into = got < bytes.size() ? bytes.data() + got : &extra;
     const zip_uint64_t want = got < bytes.size() ? bytes.size() - got : 1;
-    const zip_int64_t n = zip_fread(file, into, want);
+    const zip_int64_t n = Z().fread(file, into, want);
     if (n < 0) {
-      member.detail = zip_file_strerror(file);
-      member.status = StatusOf(zip_error_code_zip(zip_file_get_error(file)));
-      zip_fclose(file);
+      member.detail = Z().fileStrerror(file);
+      member.status = StatusOf(Z().errorCodeZip(Z().fileGetError(file)));
+      Z().fclose(file);
       return member;
     }
     if (n == 0) break;
     if (got >= bytes.size()) {
       member.detail = "member longer than its recorded size";
-      zip_fclose(file);
+      Z().fclose(file);
       member.status = ZipStatus::Damaged;
       return member;
     }
     got += static_cast<size_t>(n);
   }
-  zip_fclose(file);
+  Z().fclose(file);
   if (got != bytes.size()) {
     member.detail = "member shorter than its recorded size";
     member.status = ZipStatus::Damaged;
@@ -223,25 +229,25 @@ ZipStatus ReplaceDizMember(zip_source_t* source, const std::string& bytes, time_
   if (index >= 0 && IsEncrypted(a.za, static_cast<zip_uint64_t>(index)))
     return ZipStatus::Encrypted;
 
-  zip_source_t* data = zip_source_buffer(a.za, bytes.data(), bytes.size(), 0);
+  zip_source_t* data = Z().sourceBuffer(a.za, bytes.data(), bytes.size(), 0);
   if (!data) return ArchiveError(a.za, detail);
   if (index >= 0) {
     const auto i = static_cast<zip_uint64_t>(index);
-    if (zip_file_replace(a.za, i, data, 0) != 0) {
-      zip_source_free(data);
+    if (Z().fileReplace(a.za, i, data, 0) != 0) {
+      Z().sourceFree(data);
       return ArchiveError(a.za, detail);
     }
     const zip_flags_t both = ZIP_FL_CENTRAL | ZIP_FL_LOCAL;
-    zip_file_extra_field_delete_by_id(a.za, i, kExtraTimestamp, ZIP_EXTRA_FIELD_ALL, both);
-    zip_file_extra_field_delete_by_id(a.za, i, kExtraNtfs, ZIP_EXTRA_FIELD_ALL, both);
+    Z().fileExtraFieldDeleteById(a.za, i, kExtraTimestamp, ZIP_EXTRA_FIELD_ALL, both);
+    Z().fileExtraFieldDeleteById(a.za, i, kExtraNtfs, ZIP_EXTRA_FIELD_ALL, both);
   } else {
-    index = zip_file_add(a.za, kDizName, data, ZIP_FL_ENC_CP437);
+    index = Z().fileAdd(a.za, kDizName, data, ZIP_FL_ENC_CP437);
     if (index < 0) {
-      zip_source_free(data);
+      Z().sourceFree(data);
       return ArchiveError(a.za, detail);
     }
   }
-  if (zip_file_set_mtime(a.za, static_cast<zip_uint64_t>(index), mtime, 0) != 0)
+  if (Z().fileSetMtime(a.za, static_cast<zip_uint64_t>(index), mtime, 0) != 0)
     return ArchiveError(a.za, detail);
   return Close(a, detail);
 }
@@ -252,48 +258,54 @@ ZipStatus RemoveDizMember(zip_source_t* source, std::string& detail) {
   std::string name;
   const zip_int64_t index = FindDiz(a.za, name);
   if (index < 0) return ZipStatus::NoMember;
-  if (zip_get_num_entries(a.za, 0) == 1) {
+  if (Z().getNumEntries(a.za, 0) == 1) {
     // libzip removes an archive left with no members; an empty archive is
     // written instead: its end record alone, with the archive's comment.
     int length = 0;
-    const char* comment = zip_get_archive_comment(a.za, &length, ZIP_FL_ENC_RAW);
+    const char* comment = Z().getArchiveComment(a.za, &length, ZIP_FL_ENC_RAW);
     std::string empty = std::string("PK\5\6", 4) + std::string(16, '\0');
     empty += static_cast<char>(length & 0xff);
     empty += static_cast<char>((length >> 8) & 0xff);
     if (comment && length > 0) empty.append(comment, static_cast<size_t>(length));
     // The archive is open over `source` still, and reads nothing more.
     zip_source_t* src = source;
-    if (zip_source_begin_write(src) != 0) {
-      detail = zip_error_strerror(zip_source_error(src));
+    if (Z().sourceBeginWrite(src) != 0) {
+      detail = Z().errorStrerror(Z().sourceError(src));
       return ZipStatus::WriteFailed;
     }
-    if (zip_source_write(src, empty.data(), empty.size()) !=
+    if (Z().sourceWrite(src, empty.data(), empty.size()) !=
             static_cast<zip_int64_t>(empty.size()) ||
-        zip_source_commit_write(src) != 0) {
-      detail = zip_error_strerror(zip_source_error(src));
-      zip_source_rollback_write(src);
+        Z().sourceCommitWrite(src) != 0) {
+      detail = Z().errorStrerror(Z().sourceError(src));
+      Z().sourceRollbackWrite(src);
       return ZipStatus::WriteFailed;
     }
     return ZipStatus::Ok;
   }
-  if (zip_delete(a.za, static_cast<zip_uint64_t>(index)) != 0) return ArchiveError(a.za, detail);
+  if (Z().remove(a.za, static_cast<zip_uint64_t>(index)) != 0) return ArchiveError(a.za, detail);
   return Close(a, detail);
 }
 
 ZipMember ReadDizMember(const std::string& archive) {
-  zip_source_t* source = zip_source_buffer_create(archive.empty() ? nullptr : archive.data(),
-                                                  archive.size(), 0, nullptr);
+  if (!Zip()) {
+    ZipMember member;
+    member.status = ZipStatus::NoLibrary;
+    return member;
+  }
+  zip_source_t* source = Z().sourceBufferCreate(archive.empty() ? nullptr : archive.data(),
+                                                archive.size(), 0, nullptr);
   return ReadDizMember(source);
 }
 
 ZipStatus ReplaceDizMember(const std::string& archive, const std::string& bytes, time_t mtime,
                            std::string& out, std::string& detail) {
   out.clear();
+  if (!Zip()) return ZipStatus::NoLibrary;
   zip_source_t* source = BufferSource(archive);
   if (!source) return ZipStatus::NoMemory;
   const ZipStatus status = ReplaceDizMember(source, bytes, mtime, detail);
   if (status != ZipStatus::Ok) {
-    zip_source_free(source);
+    Z().sourceFree(source);
     return status;
   }
   return ReadBack(source, out, detail);
@@ -301,11 +313,12 @@ ZipStatus ReplaceDizMember(const std::string& archive, const std::string& bytes,
 
 ZipStatus RemoveDizMember(const std::string& archive, std::string& out, std::string& detail) {
   out.clear();
+  if (!Zip()) return ZipStatus::NoLibrary;
   zip_source_t* source = BufferSource(archive);
   if (!source) return ZipStatus::NoMemory;
   const ZipStatus status = RemoveDizMember(source, detail);
   if (status != ZipStatus::Ok) {
-    zip_source_free(source);
+    Z().sourceFree(source);
     return status;
   }
   return ReadBack(source, out, detail);

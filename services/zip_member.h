@@ -18,6 +18,7 @@ enum class ZipStatus {
   TooLarge,   // the member is larger than any description could be
   NoMemory,
   WriteFailed,  // the new archive could not be written (the source says why)
+  NoLibrary,    // libzip could not be loaded, so no archive can be read
 };
 
 // A member larger than this is refused rather than read.

@@ -5,7 +5,10 @@
 // just before or just after the window shows that the text runs on there.
 #include "textin/textin.h"
 
+#include "services/cursor.h"
+#include "services/equipment.h"
 #include "services/keyboard.h"
+#include "services/sound.h"
 #include "services/strings.h"
 #include "services/video.h"
 
@@ -301,10 +304,10 @@ struct ControlBinding {
 };
 
 constexpr ControlBinding kControlKeys[] = {
-    {8, Backspace},
-    {9, Accept},
-    {13, Accept},
-    {27, EscapeField},
+    {ctrl::kBackspace, Backspace},
+    {ctrl::kTab, Accept},
+    {ctrl::kEnter, Accept},
+    {ctrl::kEscape, EscapeField},
 };
 
 void TypeCharacter(Field& f, unsigned char ch) {

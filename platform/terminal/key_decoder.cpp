@@ -3,13 +3,14 @@
 #include <cstdlib>
 
 #include "platform/cp437.h"
+#include "platform/keys.h"
 #include "platform/terminal/key_tables.h"
 
 namespace quelp::term {
 
 namespace {
 
-constexpr char kEsc = '\x1b';
+constexpr char kEsc = ctrl::kEscape;  // the Escape key, and the start of a sequence
 // Longest escape sequence taken apart; anything longer is noise.
 constexpr size_t kMaxSequence = 32;
 
@@ -86,15 +87,15 @@ KeyDecoder::Step KeyDecoder::decodeOne(std::string_view buf, bool final) const {
   unsigned char b = static_cast<unsigned char>(buf[0]);
   if (b == static_cast<unsigned char>(kEsc)) return decodeEscape(buf, final);
   // Ctrl-2 / Ctrl-@ sends NUL; the PC gives it as extended code 3.
-  if (b == 0) return Found(1, ExtKey(3));
+  if (b == 0) return Found(1, ExtKey(scan::kCtrl2));
   // Backspace arrives as DEL or as ^H.
-  if (b == 0x7F || b == 0x08) return Found(1, CharKey('\x08'));
+  if (b == 0x7F || b == 0x08) return Found(1, CharKey(ctrl::kBackspace));
   // Enter arrives as CR, LF or CR LF.
   if (b == '\r') {
     size_t len = buf.size() > 1 && buf[1] == '\n' ? 2 : 1;
-    return Found(len, CharKey('\r'));
+    return Found(len, CharKey(ctrl::kEnter));
   }
-  if (b == '\n') return Found(1, CharKey('\r'));
+  if (b == '\n') return Found(1, CharKey(ctrl::kEnter));
   if (b < 0x80) return Found(1, CharKey(static_cast<char>(b)));
   return decodeUtf8(buf, final);
 }

@@ -6,16 +6,31 @@ namespace quelp::term {
 
 namespace {
 
-// Scan codes of the PC keyboard BIOS (enhanced keyboard).
+// The PC keys by their scan codes alone, with Shift, with Ctrl and with Alt.
 constexpr std::array<PcKey, kKeyCount> kPcKeys = {{
-    {"Up", 72, 72, 141, 152},    {"Down", 80, 80, 145, 160},  {"Right", 77, 77, 116, 157},
-    {"Left", 75, 75, 115, 155},  {"Home", 71, 71, 119, 151},  {"End", 79, 79, 117, 159},
-    {"PgUp", 73, 73, 132, 153},  {"PgDn", 81, 81, 118, 161},  {"Ins", 82, 82, 146, 162},
-    {"Del", 83, 83, 147, 163},   {"Centre", 76, 76, 143, 0},  {"F1", 59, 84, 94, 104},
-    {"F2", 60, 85, 95, 105},     {"F3", 61, 86, 96, 106},     {"F4", 62, 87, 97, 107},
-    {"F5", 63, 88, 98, 108},     {"F6", 64, 89, 99, 109},     {"F7", 65, 90, 100, 110},
-    {"F8", 66, 91, 101, 111},    {"F9", 67, 92, 102, 112},    {"F10", 68, 93, 103, 113},
-    {"F11", 133, 135, 137, 139}, {"F12", 134, 136, 138, 140},
+    {"Up", scan::kUp, scan::kUp, scan::kCtrlUp, scan::kAltUp},
+    {"Down", scan::kDown, scan::kDown, scan::kCtrlDown, scan::kAltDown},
+    {"Right", scan::kRight, scan::kRight, scan::kCtrlRight, scan::kAltRight},
+    {"Left", scan::kLeft, scan::kLeft, scan::kCtrlLeft, scan::kAltLeft},
+    {"Home", scan::kHome, scan::kHome, scan::kCtrlHome, scan::kAltHome},
+    {"End", scan::kEnd, scan::kEnd, scan::kCtrlEnd, scan::kAltEnd},
+    {"PgUp", scan::kPgUp, scan::kPgUp, scan::kCtrlPgUp, scan::kAltPgUp},
+    {"PgDn", scan::kPgDn, scan::kPgDn, scan::kCtrlPgDn, scan::kAltPgDn},
+    {"Ins", scan::kIns, scan::kIns, scan::kCtrlIns, scan::kAltIns},
+    {"Del", scan::kDel, scan::kDel, scan::kCtrlDel, scan::kAltDel},
+    {"Centre", scan::kCentre, scan::kCentre, scan::kCtrlCentre, 0},
+    {"F1", scan::kF1, scan::kShiftF1, scan::kCtrlF1, scan::kAltF1},
+    {"F2", scan::kF2, scan::kShiftF1 + 1, scan::kCtrlF1 + 1, scan::kAltF1 + 1},
+    {"F3", scan::kF3, scan::kShiftF1 + 2, scan::kCtrlF1 + 2, scan::kAltF1 + 2},
+    {"F4", scan::kF4, scan::kShiftF1 + 3, scan::kCtrlF1 + 3, scan::kAltF1 + 3},
+    {"F5", scan::kF5, scan::kShiftF1 + 4, scan::kCtrlF1 + 4, scan::kAltF1 + 4},
+    {"F6", scan::kF6, scan::kShiftF1 + 5, scan::kCtrlF1 + 5, scan::kAltF1 + 5},
+    {"F7", scan::kF7, scan::kShiftF1 + 6, scan::kCtrlF1 + 6, scan::kAltF1 + 6},
+    {"F8", scan::kF8, scan::kShiftF1 + 7, scan::kCtrlF1 + 7, scan::kAltF1 + 7},
+    {"F9", scan::kF9, scan::kShiftF1 + 8, scan::kCtrlF1 + 8, scan::kAltF1 + 8},
+    {"F10", scan::kF10, scan::kShiftF1 + 9, scan::kCtrlF1 + 9, scan::kAltF1 + 9},
+    {"F11", scan::kF11, scan::kShiftF11, scan::kCtrlF11, scan::kAltF11},
+    {"F12", scan::kF12, scan::kShiftF12, scan::kCtrlF12, scan::kAltF12},
 }};
 
 constexpr FinalByteKey kFinalByteKeys[] = {
@@ -45,9 +60,9 @@ constexpr FixedSequence kFixedSequences[] = {
     {"\x1bOb", "rxvt", kKeyDown, kModCtrl, 0, 0},
     {"\x1bOc", "rxvt", kKeyRight, kModCtrl, 0, 0},
     {"\x1bOd", "rxvt", kKeyLeft, kModCtrl, 0, 0},
-    {"\x1b[Z", "ECMA-48 back tab", kKeyCount, kModShift, 15, 0},
-    {"\x1b\t", "Escape Tab", kKeyCount, kModShift, 15, 0},
-    {"\x1bOM", "keypad Enter", kKeyCount, 0, 0, '\r'},
+    {"\x1b[Z", "ECMA-48 back tab", kKeyCount, kModShift, scan::kShiftTab, 0},
+    {"\x1b\t", "Escape Tab", kKeyCount, kModShift, scan::kShiftTab, 0},
+    {"\x1bOM", "keypad Enter", kKeyCount, 0, 0, ctrl::kEnter},
     {"\x1bOp", "keypad in application mode", kKeyIns, 0, 0, 0},
     {"\x1bOq", "keypad in application mode", kKeyEnd, 0, 0, 0},
     {"\x1bOr", "keypad in application mode", kKeyDown, 0, 0, 0},
@@ -63,16 +78,6 @@ constexpr FixedSequence kFixedSequences[] = {
     {"\x1bOk", "keypad in application mode", kKeyCount, 0, 0, '+'},
     {"\x1bOm", "keypad in application mode", kKeyCount, 0, 0, '-'},
     {"\x1bOo", "keypad in application mode", kKeyCount, 0, 0, '/'},
-};
-
-// Alt with a key of the main block gives the scan code of that key.
-constexpr AltKey kAltKeys[] = {
-    {'q', 16},  {'w', 17},  {'e', 18},  {'r', 19},  {'t', 20},  {'y', 21},  {'u', 22},  {'i', 23},
-    {'o', 24},  {'p', 25},  {'[', 26},  {']', 27},  {'a', 30},  {'s', 31},  {'d', 32},  {'f', 33},
-    {'g', 34},  {'h', 35},  {'j', 36},  {'k', 37},  {'l', 38},  {';', 39},  {'\'', 40}, {'`', 41},
-    {'\\', 43}, {'z', 44},  {'x', 45},  {'c', 46},  {'v', 47},  {'b', 48},  {'n', 49},  {'m', 50},
-    {',', 51},  {'.', 52},  {'/', 53},  {'1', 120}, {'2', 121}, {'3', 122}, {'4', 123}, {'5', 124},
-    {'6', 125}, {'7', 126}, {'8', 127}, {'9', 128}, {'0', 129}, {'-', 130}, {'=', 131},
 };
 
 constexpr TerminfoKey kTerminfoKeys[] = {
@@ -109,8 +114,8 @@ constexpr TerminfoKey kTerminfoKeys[] = {
     {"kNXT", kKeyPgDn, kModShift, 0, 0},
     {"kIC", kKeyIns, kModShift, 0, 0},
     {"kDC", kKeyDel, kModShift, 0, 0},
-    {"kcbt", kKeyCount, kModShift, 15, 0},
-    {"kent", kKeyCount, 0, 0, '\r'},
+    {"kcbt", kKeyCount, kModShift, scan::kShiftTab, 0},
+    {"kent", kKeyCount, 0, 0, ctrl::kEnter},
 };
 
 constexpr std::pair<const char*, KeyId> kTerminfoModifiedNames[] = {
@@ -133,21 +138,11 @@ std::span<const TildeKey> TildeKeys() {
 std::span<const FixedSequence> FixedSequences() {
   return kFixedSequences;
 }
-std::span<const AltKey> AltKeys() {
-  return kAltKeys;
-}
 std::span<const TerminfoKey> TerminfoKeyNames() {
   return kTerminfoKeys;
 }
 std::span<const std::pair<const char*, KeyId>> TerminfoModifiedNames() {
   return kTerminfoModifiedNames;
-}
-
-int AltScanCode(char ch) {
-  if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  for (const AltKey& k : kAltKeys)
-    if (k.ch == ch) return k.scan;
-  return 0;
 }
 
 KeyEvent MakeKey(KeyId id, int modifiers) {
@@ -160,7 +155,7 @@ KeyEvent MakeKey(KeyId id, int modifiers) {
   } else if (modifiers & kModShift) {
     code = k.shift;
   }
-  return KeyEvent{std::string{'\0', static_cast<char>(code)}, (modifiers & kModShift) != 0};
+  return KeyEvent{ExtendedKey(code), (modifiers & kModShift) != 0};
 }
 
 void AddModifiers(KeyEvent& key, int modifiers) {
@@ -185,7 +180,7 @@ int ConsoleShiftModifiers(int shiftState) {
 KeyEvent TableKey(KeyId id, int modifiers, int scan, char ch) {
   if (id != kKeyCount) return MakeKey(id, modifiers);
   bool shift = (modifiers & kModShift) != 0;
-  if (scan) return KeyEvent{std::string{'\0', static_cast<char>(scan)}, shift};
+  if (scan) return KeyEvent{ExtendedKey(scan), shift};
   return KeyEvent{std::string(1, ch), shift};
 }
 

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "platform/keys.h"
 #include "platform/platform.h"
 
 namespace quelp::term {
@@ -96,14 +97,11 @@ std::span<const FixedSequence> FixedSequences();
 // The key of a table row: a PC key with modifiers, or a key of its own.
 KeyEvent TableKey(KeyId id, int modifiers, int scan, char ch);
 
-// Alt with a character key: the character (lower case) and its scan code.
-struct AltKey {
-  char ch;
-  int scan;
-};
-std::span<const AltKey> AltKeys();
-// The scan code of Alt with this character, or 0.
-int AltScanCode(char ch);
+// Alt with a character key: the table and its look-up are the key
+// vocabulary's (platform/keys.h).
+using quelp::AltKey;
+using quelp::AltKeys;
+using quelp::AltScanCode;
 
 // The key capabilities of terminfo and the keys they define: the standard
 // names, and the extended names with a modifier suffix (kLFT5 is Ctrl-Left).

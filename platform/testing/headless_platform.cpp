@@ -1,6 +1,7 @@
 #include "platform/testing/headless_platform.h"
 
 #include "platform/cp437.h"
+#include "platform/keys.h"
 
 namespace quelp {
 
@@ -14,6 +15,13 @@ void HeadlessPlatform::pushKey(const std::string& key, bool shift, uint32_t atTi
 
 void HeadlessPlatform::pushText(const std::string& text) {
   for (char c : text) pushKey(std::string(1, c));
+}
+
+void HeadlessPlatform::pushKeys(std::string_view names) {
+  std::vector<KeyEvent> keys;
+  std::string error;
+  if (!ParseKeys(names, keys, &error)) throw std::invalid_argument("key script: " + error);
+  for (const KeyEvent& k : keys) pushKey(k.key, k.shift);
 }
 
 const KeyEvent* HeadlessPlatform::peekKey() {

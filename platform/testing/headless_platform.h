@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/drives.h"
@@ -36,6 +37,9 @@ class HeadlessPlatform : public Platform {
   void pushKey(const std::string& key, bool shift = false, uint32_t atTick = 0);
   // Each byte one key; "\x00" pairs are not special here: use pushKey for those.
   void pushText(const std::string& text);
+  // The keys of a text of key names (`ab<Enter><S-Down>`), Shift flags and
+  // all; a wrong name throws std::invalid_argument.
+  void pushKeys(std::string_view names);
   bool scriptUsedUp() const { return keys_.empty(); }
   size_t keysLeft() const { return keys_.size(); }
 

@@ -11,6 +11,7 @@
 
 #include "app/diz_check.h"
 #include "services/disk_fixture.h"
+#include "services/zip_calls.h"
 #include "services/zip_fixture.h"
 
 namespace quelp {
@@ -159,6 +160,22 @@ TEST(CheckMode, AnArchiveIsCheckedThroughItsTopLevelDescription) {
             "T/LF.ZIP/FILE_ID.DIZ:1: line ends in LF, not CR LF\n"
             "T/NONE.ZIP/FILE_ID.DIZ:1: missing from the archive\n");
   EXPECT_EQ(run.status, 1);
+}
+
+TEST(CheckMode, WithoutLibzipAnArchiveIsOneLineOfErrorAndExitTwo) {
+  TempDir dir;
+  const std::string bytes = MakeZip({{"PROG.EXE", "MZ"}});
+  WriteFile(dir / "NONE.ZIP", bytes);
+  UseZipLibrary("libquelp-no-such-libzip.so.0");
+  const ModeRun check = RunMode(dir, Check(), {dir / "NONE.ZIP"});
+  const ModeRun fix = RunMode(dir, Fix(), {dir / "NONE.ZIP"});
+  UseZipLibrary(nullptr);
+  for (const ModeRun& run : {check, fix}) {
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "quelp: T/NONE.ZIP: libzip cannot be loaded, so no archive can be read\n");
+    EXPECT_EQ(run.status, 2);
+  }
+  EXPECT_EQ(ReadFile(dir / "NONE.ZIP"), bytes);
 }
 
 TEST(CheckMode, RecursiveFindsDescriptionsAndArchivesAndNoLoops) {

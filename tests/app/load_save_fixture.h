@@ -13,8 +13,8 @@
 #include <string>
 
 #include "app/app_context.h"
+#include "platform/keys.h"
 #include "platform/testing/headless_platform.h"
-#include "services/keyboard.h"
 #include "services/services.h"
 #include "support/files.h"
 #include "support/screen_fixture.h"

@@ -7,271 +7,230 @@
 #include <vector>
 
 #include "blocks_fixture.h"
+#include "support/key_text.h"
 
 namespace quelp {
 namespace {
 
 using testing::BlocksEditor;
-using testing::Char;
+using testing::CursorText;
+using testing::DrawCursor;
 using testing::Key;
-using testing::Plain;
-using testing::Shifted;
-
-const Key SR = Shifted(scan::kRight), SL = Shifted(scan::kLeft), SU = Shifted(scan::kUp),
-          SD = Shifted(scan::kDown), SEnd = Shifted(scan::kEnd);
-const Key kDel = Plain(scan::kDel), kCtrlY = Char('\x19');
+using testing::Keys;
+using testing::ReadCursorText;
 
 std::vector<std::string> Lines(std::vector<std::string> text, size_t n = 15) {
   text.resize(n);
   return text;
 }
 
-struct Buffer {
+// The block left in the editor's state.
+struct Block {
   int firstLine, firstColumn, lastLine, lastColumn, columnMode;
-  int rows, width;
-  std::string body, head, tail;
-  int charCount;
 };
 
+// The paste buffer.
+struct Paste {
+  int rows, width;
+  std::string body, head, tail;
+  int chars;
+};
+
+// A case: the text with the cursor drawn in as '|' ('~' before it for the
+// columns past the end of a line); the keys by name, with their Shift state
+// (`<S-Right>`); afterwards the whole text with the cursor, the block and
+// the paste buffer.
 struct Case {
   const char* name;
-  std::vector<std::string> text;
+  std::vector<std::string> before;
   int wrap;
-  int line, column;
-  std::vector<Key> keys;
-  std::vector<std::string> after;  // the text afterwards
-  int cursorLine, cursorColumn;
-  Buffer buffer;
+  std::string keys;
+  std::vector<std::string> after;
+  Block block;
+  Paste paste;
 };
 
 const Case kCases[] = {
-    {"shift-right from column 5 marks column 5 only",
-     {"abcdefgh"},
-     0,
-     1,
-     5,
-     {SR, Plain(scan::kDown)},
-     {"abcdefgh"},
-     2,
-     6,
-     {1, 5, 1, 5, -1, 1, 1, "e", "", "", 1}},
-    {"shift-left from column 5 marks columns 4 and 5",
-     {"abcdefgh"},
-     0,
-     1,
-     5,
-     {SL, Plain(scan::kDown)},
-     {"abcdefgh"},
-     2,
-     4,
-     {1, 4, 1, 5, -1, 1, 2, "de", "", "", 2}},
-    {"a key that cannot move marks the anchor cell",
-     {"abcdefgh"},
-     0,
-     1,
-     1,
-     {SL, Plain(scan::kRight)},
-     {"abcdefgh"},
-     1,
-     2,
-     {1, 1, 1, 1, -1, 1, 1, "a", "", "", 1}},
-    {"down then right is a sentence block",
-     {"one two three", "four five six"},
-     0,
-     1,
-     5,
-     {SD, SR, Plain(scan::kRight)},
-     {"one two three", "four five six"},
-     2,
-     7,
-     {1, 5, 2, 5, 0, 0, 0, "", "two three", "four ", 14}},
-    {"right then down is a column block",
-     {"one two three", "four five six"},
-     0,
-     1,
-     5,
-     {SR, SD, Plain(scan::kRight)},
-     {"one two three", "four five six"},
-     2,
-     7,
-     {1, 5, 2, 5, -1, 2, 1, "t ", "", "", 2}},
-    {"a column block reaches past the line ends",
-     {"abc", "defgh"},
-     0,
-     1,
-     2,
-     {SR, SR, SR, SR, SD, Plain(scan::kUp)},
-     {"abc", "defgh"},
-     1,
-     6,
-     {1, 2, 2, 5, -1, 2, 4, "bc  efgh", "", "", 6}},
-    {"typing captures, ends marking and types",
-     {"abcdefgh"},
-     0,
-     1,
-     3,
-     {SR, SR, Char('x')},
-     {"abcdxefgh"},
-     1,
-     6,
-     {1, 3, 1, 4, -1, 1, 2, "cd", "", "", 2}},
-    {"three lines keep the middle line whole",
-     {"alpha beta", "gamma delta", "epsilon zeta"},
-     0,
-     1,
-     7,
-     {SD, SD, Plain(scan::kLeft)},
-     {"alpha beta", "gamma delta", "epsilon zeta"},
-     3,
-     6,
-     {1, 7, 3, 6, 0, 1, 0, "gamma delta\r\n", "beta", "epsilo", 4 + 6 + 10 + 11 + 12}},
-    {"upwards the anchor character is in the block",
-     {"alpha beta", "gamma delta"},
-     0,
-     2,
-     3,
-     {SU, SR, Plain(scan::kEnd)},
-     {"alpha beta", "gamma delta"},
-     1,
-     12,
-     {1, 4, 2, 3, 0, 0, 0, "", "ha beta", "gam", 10}},
-    {"back on the anchor line it is the run it shows",
-     {"abcdefgh", "ijklmnop"},
-     0,
-     1,
-     5,
-     {SD, SU, SL, SL, Plain(scan::kHome)},
-     {"abcdefgh", "ijklmnop"},
-     1,
-     1,
-     {1, 3, 1, 5, -1, 1, 3, "cde", "", "", 3}},
-    {"ctrl-y keeps the line it deletes",
-     {"first", "Hello", "third"},
-     0,
-     2,
-     1,
-     {kCtrlY},
-     {"first", "third"},
-     2,
-     1,
-     {2, 1, 2, 5, -1, 1, 5, "Hello", "", "", 5}},
-    {"ctrl-y on an empty line keeps nothing",
-     {"first", "", "third"},
-     0,
-     2,
-     1,
-     {kCtrlY},
-     {"first", "third"},
-     2,
-     1,
-     {2, 1, 2, 0, -1, 1, 0, "", "", "", 0}},
-    {"ctrl-y while marking takes the line, not the block",
-     {"first", "Hello", "third"},
-     0,
-     2,
-     2,
-     {SR, SR, kCtrlY},
-     {"first", "third"},
-     2,
-     4,
-     {2, 1, 2, 5, -1, 1, 5, "Hello", "", "", 5}},
+    {.name = "shift-right from column 5 marks column 5 only",
+     .before = {"abcd|efgh"},
+     .wrap = 0,
+     .keys = "<S-Right><Down>",
+     .after = {"abcdefgh", "~~~~~|"},
+     .block = {.firstLine = 1, .firstColumn = 5, .lastLine = 1, .lastColumn = 5, .columnMode = -1},
+     .paste = {.rows = 1, .width = 1, .body = "e", .head = "", .tail = "", .chars = 1}},
+    {.name = "shift-left from column 5 marks columns 4 and 5",
+     .before = {"abcd|efgh"},
+     .wrap = 0,
+     .keys = "<S-Left><Down>",
+     .after = {"abcdefgh", "~~~|"},
+     .block = {.firstLine = 1, .firstColumn = 4, .lastLine = 1, .lastColumn = 5, .columnMode = -1},
+     .paste = {.rows = 1, .width = 2, .body = "de", .head = "", .tail = "", .chars = 2}},
+    {.name = "a key that cannot move marks the anchor cell",
+     .before = {"|abcdefgh"},
+     .wrap = 0,
+     .keys = "<S-Left><Right>",
+     .after = {"a|bcdefgh"},
+     .block = {.firstLine = 1, .firstColumn = 1, .lastLine = 1, .lastColumn = 1, .columnMode = -1},
+     .paste = {.rows = 1, .width = 1, .body = "a", .head = "", .tail = "", .chars = 1}},
+    {.name = "down then right is a sentence block",
+     .before = {"one |two three", "four five six"},
+     .wrap = 0,
+     .keys = "<S-Down><S-Right><Right>",
+     .after = {"one two three", "four f|ive six"},
+     .block = {.firstLine = 1, .firstColumn = 5, .lastLine = 2, .lastColumn = 5, .columnMode = 0},
+     .paste =
+         {.rows = 0, .width = 0, .body = "", .head = "two three", .tail = "four ", .chars = 14}},
+    {.name = "right then down is a column block",
+     .before = {"one |two three", "four five six"},
+     .wrap = 0,
+     .keys = "<S-Right><S-Down><Right>",
+     .after = {"one two three", "four f|ive six"},
+     .block = {.firstLine = 1, .firstColumn = 5, .lastLine = 2, .lastColumn = 5, .columnMode = -1},
+     .paste = {.rows = 2, .width = 1, .body = "t ", .head = "", .tail = "", .chars = 2}},
+    {.name = "a column block reaches past the line ends",
+     .before = {"a|bc", "defgh"},
+     .wrap = 0,
+     .keys = "<S-Right><S-Right><S-Right><S-Right><S-Down><Up>",
+     .after = {"abc~~|", "defgh"},
+     .block = {.firstLine = 1, .firstColumn = 2, .lastLine = 2, .lastColumn = 5, .columnMode = -1},
+     .paste = {.rows = 2, .width = 4, .body = "bc  efgh", .head = "", .tail = "", .chars = 6}},
+    {.name = "typing captures, ends marking and types",
+     .before = {"ab|cdefgh"},
+     .wrap = 0,
+     .keys = "<S-Right><S-Right>x",
+     .after = {"abcdx|efgh"},
+     .block = {.firstLine = 1, .firstColumn = 3, .lastLine = 1, .lastColumn = 4, .columnMode = -1},
+     .paste = {.rows = 1, .width = 2, .body = "cd", .head = "", .tail = "", .chars = 2}},
+    {.name = "three lines keep the middle line whole",
+     .before = {"alpha |beta", "gamma delta", "epsilon zeta"},
+     .wrap = 0,
+     .keys = "<S-Down><S-Down><Left>",
+     .after = {"alpha beta", "gamma delta", "epsil|on zeta"},
+     .block = {.firstLine = 1, .firstColumn = 7, .lastLine = 3, .lastColumn = 6, .columnMode = 0},
+     .paste = {.rows = 1,
+               .width = 0,
+               .body = "gamma delta\r\n",
+               .head = "beta",
+               .tail = "epsilo",
+               .chars = 43}},
+    {.name = "upwards the anchor character is in the block",
+     .before = {"alpha beta", "ga|mma delta"},
+     .wrap = 0,
+     .keys = "<S-Up><S-Right><End>",
+     .after = {"alpha beta~|", "gamma delta"},
+     .block = {.firstLine = 1, .firstColumn = 4, .lastLine = 2, .lastColumn = 3, .columnMode = 0},
+     .paste = {.rows = 0, .width = 0, .body = "", .head = "ha beta", .tail = "gam", .chars = 10}},
+    {.name = "back on the anchor line it is the run it shows",
+     .before = {"abcd|efgh", "ijklmnop"},
+     .wrap = 0,
+     .keys = "<S-Down><S-Up><S-Left><S-Left><Home>",
+     .after = {"|abcdefgh", "ijklmnop"},
+     .block = {.firstLine = 1, .firstColumn = 3, .lastLine = 1, .lastColumn = 5, .columnMode = -1},
+     .paste = {.rows = 1, .width = 3, .body = "cde", .head = "", .tail = "", .chars = 3}},
+    {.name = "ctrl-y keeps the line it deletes",
+     .before = {"first", "|Hello", "third"},
+     .wrap = 0,
+     .keys = "<C-y>",
+     .after = {"first", "|third"},
+     .block = {.firstLine = 2, .firstColumn = 1, .lastLine = 2, .lastColumn = 5, .columnMode = -1},
+     .paste = {.rows = 1, .width = 5, .body = "Hello", .head = "", .tail = "", .chars = 5}},
+    {.name = "ctrl-y on an empty line keeps nothing",
+     .before = {"first", "|", "third"},
+     .wrap = 0,
+     .keys = "<C-y>",
+     .after = {"first", "|third"},
+     .block = {.firstLine = 2, .firstColumn = 1, .lastLine = 2, .lastColumn = 0, .columnMode = -1},
+     .paste = {.rows = 1, .width = 0, .body = "", .head = "", .tail = "", .chars = 0}},
+    {.name = "ctrl-y while marking takes the line, not the block",
+     .before = {"first", "H|ello", "third"},
+     .wrap = 0,
+     .keys = "<S-Right><S-Right><C-y>",
+     .after = {"first", "thi|rd"},
+     .block = {.firstLine = 2, .firstColumn = 1, .lastLine = 2, .lastColumn = 5, .columnMode = -1},
+     .paste = {.rows = 1, .width = 5, .body = "Hello", .head = "", .tail = "", .chars = 5}},
     // Deletes.
-    {"a block within a line pulls the next line up",
-     {"The quick brown fox.", "jumps over"},
-     0,
-     1,
-     5,
-     {SR, SR, SR, SR, SR, SR, kDel},
-     {"The brown fox.  jumps over"},
-     1,
-     5,
-     {1, 5, 1, 10, -1, 1, 6, "quick ", "", "", 6}},
-    {"a blank line below goes too",
-     {"abc def", "", "ghi"},
-     0,
-     1,
-     1,
-     {SR, SR, SR, SR, kDel},
-     {"def ", "ghi"},
-     1,
-     1,
-     {1, 1, 1, 4, -1, 1, 4, "abc ", "", "", 4}},
-    {"shift-period deletes like Del",
-     {"abc def", "", "ghi"},
-     0,
-     1,
-     1,
-     {SR, SR, SR, SR, Char('.', true)},
-     {"def ", "ghi"},
-     1,
-     1,
-     {1, 1, 1, 4, -1, 1, 4, "abc ", "", "", 4}},
-    {"a column block leaves the lines in place",
-     {"abcdef", "ghijkl", "mn"},
-     0,
-     1,
-     2,
-     {SR, SR, SD, SD, kDel},
-     {"adef", "gjkl", "m"},
-     1,
-     2,
-     {1, 2, 3, 3, -1, 3, 2, "bchin ", "", "", 5}},
-    {"a sentence block joins its ends",
-     {"alpha beta", "gamma delta", "epsilon zeta"},
-     0,
-     1,
-     7,
-     {SD, SD, kDel},
-     {"alpha n zeta"},
-     1,
-     7,
-     {1, 7, 3, 6, 0, 1, 0, "gamma delta\r\n", "beta", "epsilo", 43}},
-    {"a sentence block back on its line deletes what it shows",
-     {"abcdefgh", "ijkl"},
-     0,
-     1,
-     5,
-     {SD, SU, SL, SL, kDel},
-     {"abfgh ijkl"},
-     1,
-     3,
-     {1, 3, 1, 5, -1, 1, 3, "cde", "", "", 3}},
-    {"a delete re-wraps with word wrap on",
-     {"aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii", "jjjj kkkk llll"},
-     45,
-     1,
-     1,
-     {SR, SR, SR, SR, SR, kDel},
-     {"bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj", "kkkk llll"},
-     1,
-     1,
-     {1, 1, 1, 5, -1, 1, 5, "aaaa ", "", "", 5}},
+    {.name = "a block within a line pulls the next line up",
+     .before = {"The |quick brown fox.", "jumps over"},
+     .wrap = 0,
+     .keys = "<S-Right><S-Right><S-Right><S-Right><S-Right><S-Right><Del>",
+     .after = {"The |brown fox.  jumps over"},
+     .block = {.firstLine = 1, .firstColumn = 5, .lastLine = 1, .lastColumn = 10, .columnMode = -1},
+     .paste = {.rows = 1, .width = 6, .body = "quick ", .head = "", .tail = "", .chars = 6}},
+    {.name = "a blank line below goes too",
+     .before = {"|abc def", "", "ghi"},
+     .wrap = 0,
+     .keys = "<S-Right><S-Right><S-Right><S-Right><Del>",
+     .after = {"|def ", "ghi"},
+     .block = {.firstLine = 1, .firstColumn = 1, .lastLine = 1, .lastColumn = 4, .columnMode = -1},
+     .paste = {.rows = 1, .width = 4, .body = "abc ", .head = "", .tail = "", .chars = 4}},
+    {.name = "shift-period deletes like Del",
+     .before = {"|abc def", "", "ghi"},
+     .wrap = 0,
+     .keys = "<S-Right><S-Right><S-Right><S-Right><S-.>",
+     .after = {"|def ", "ghi"},
+     .block = {.firstLine = 1, .firstColumn = 1, .lastLine = 1, .lastColumn = 4, .columnMode = -1},
+     .paste = {.rows = 1, .width = 4, .body = "abc ", .head = "", .tail = "", .chars = 4}},
+    {.name = "a column block leaves the lines in place",
+     .before = {"a|bcdef", "ghijkl", "mn"},
+     .wrap = 0,
+     .keys = "<S-Right><S-Right><S-Down><S-Down><Del>",
+     .after = {"a|def", "gjkl", "m"},
+     .block = {.firstLine = 1, .firstColumn = 2, .lastLine = 3, .lastColumn = 3, .columnMode = -1},
+     .paste = {.rows = 3, .width = 2, .body = "bchin ", .head = "", .tail = "", .chars = 5}},
+    {.name = "a sentence block joins its ends",
+     .before = {"alpha |beta", "gamma delta", "epsilon zeta"},
+     .wrap = 0,
+     .keys = "<S-Down><S-Down><Del>",
+     .after = {"alpha |n zeta"},
+     .block = {.firstLine = 1, .firstColumn = 7, .lastLine = 3, .lastColumn = 6, .columnMode = 0},
+     .paste = {.rows = 1,
+               .width = 0,
+               .body = "gamma delta\r\n",
+               .head = "beta",
+               .tail = "epsilo",
+               .chars = 43}},
+    {.name = "a sentence block back on its line deletes what it shows",
+     .before = {"abcd|efgh", "ijkl"},
+     .wrap = 0,
+     .keys = "<S-Down><S-Up><S-Left><S-Left><Del>",
+     .after = {"ab|fgh ijkl"},
+     .block = {.firstLine = 1, .firstColumn = 3, .lastLine = 1, .lastColumn = 5, .columnMode = -1},
+     .paste = {.rows = 1, .width = 3, .body = "cde", .head = "", .tail = "", .chars = 3}},
+    {.name = "a delete re-wraps with word wrap on",
+     .before = {"|aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii", "jjjj kkkk llll"},
+     .wrap = 45,
+     .keys = "<S-Right><S-Right><S-Right><S-Right><S-Right><Del>",
+     .after = {"|bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj", "kkkk llll"},
+     .block = {.firstLine = 1, .firstColumn = 1, .lastLine = 1, .lastColumn = 5, .columnMode = -1},
+     .paste = {.rows = 1, .width = 5, .body = "aaaa ", .head = "", .tail = "", .chars = 5}},
 };
 
 TEST(BlockCapture, Cases) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    BlocksEditor e(c.text, c.wrap);
-    e.Open(c.line, c.column);
-    e.Press(c.keys);
-    EXPECT_EQ(e.Text(), Lines(c.after));
-    EXPECT_EQ(e.st.CursorLine, c.cursorLine);
-    EXPECT_EQ(e.st.CursorColumn, c.cursorColumn);
+    const CursorText before = ReadCursorText(c.before);
+    const CursorText after = ReadCursorText(c.after);
+    BlocksEditor e(before.lines, c.wrap);
+    e.Open(before.line, before.column);
+    Press(e, c.keys);
+    EXPECT_EQ(DrawCursor(e.Text(), e.st.CursorLine, e.st.CursorColumn),
+              DrawCursor(Lines(after.lines), after.line, after.column));
     EXPECT_FALSE(e.ed.mark.MarkActive);
-    const Buffer& b = c.buffer;
+    const Block& b = c.block;
     EXPECT_EQ(e.st.BlockFirstLine, b.firstLine);
     EXPECT_EQ(e.st.BlockFirstColumn, b.firstColumn);
     EXPECT_EQ(e.st.BlockLastLine, b.lastLine);
     EXPECT_EQ(e.st.BlockLastColumn, b.lastColumn);
     EXPECT_EQ(e.st.BlockColumnMode, b.columnMode);
-    EXPECT_EQ(e.ed.paste.PasteRows, b.rows);
+    const Paste& p = c.paste;
+    EXPECT_EQ(e.ed.paste.PasteRows, p.rows);
     if (b.columnMode) {
-      EXPECT_EQ(e.ed.paste.PasteWidth, b.width);
+      EXPECT_EQ(e.ed.paste.PasteWidth, p.width);
     }
-    EXPECT_EQ(e.Body(), b.body);
-    EXPECT_EQ(e.ed.paste.PasteHead, b.head);
-    EXPECT_EQ(e.ed.paste.PasteTail, b.tail);
-    EXPECT_EQ(e.ed.paste.PasteCharCount, b.charCount);
+    EXPECT_EQ(e.Body(), p.body);
+    EXPECT_EQ(e.ed.paste.PasteHead, p.head);
+    EXPECT_EQ(e.ed.paste.PasteTail, p.tail);
+    EXPECT_EQ(e.ed.paste.PasteCharCount, p.chars);
     // After the block step the screen shows the text without a highlight.
     EXPECT_TRUE(e.HighlightedCells().empty());
     EXPECT_EQ(e.ShownText(), e.TextAsShown());
@@ -284,8 +243,8 @@ TEST(BlockCapture, KeypadNineAndShiftPgUpMarkTheSamePage) {
   BlocksEditor digit(text, 0), pgup(text, 0);
   digit.Open(14, 2);
   pgup.Open(14, 2);
-  digit.Press({Char('9', true), Plain(scan::kRight)});
-  pgup.Press({Shifted(scan::kPgUp), Plain(scan::kRight)});
+  Press(digit, "<S-9><Right>");
+  Press(pgup, "<S-PgUp><Right>");
   EXPECT_LT(pgup.st.BlockFirstLine, 14);
   EXPECT_EQ(pgup.st.BlockLastLine, 14);
   EXPECT_EQ(pgup.st.BlockColumnMode, kFalse);
@@ -302,9 +261,9 @@ TEST(BlockCapture, DeleteKeepsTheCursorInTheWindow) {
   // view in which marking began.
   BlocksEditor e({std::string(60, 'a'), "bbbbbbbbbb"}, 0);
   e.Open(2, 5);
-  e.Press({SU, SEnd});
+  Press(e, "<S-Up><S-End>");
   ASSERT_GT(e.st.ViewColumn, 1);
-  e.Press(kDel);
+  Press(e, "<Del>");
   EXPECT_EQ(e.Text(2), (std::vector<std::string>{std::string(60, 'a') + "bbbbb", ""}));
   EXPECT_EQ(e.st.CursorColumn, 62);
   EXPECT_GE(e.st.CursorColumn, e.st.ViewColumn);
@@ -314,15 +273,15 @@ TEST(BlockCapture, DeleteKeepsTheCursorInTheWindow) {
 TEST(BlockCapture, CaptureLeavesTheTextAlone) {
   BlocksEditor e({"one two three", "four five six"}, 0);
   e.Open(1, 5);
-  e.Press({SD, SR, Plain(scan::kRight)});
+  Press(e, "<S-Down><S-Right><Right>");
   EXPECT_EQ(e.st.TextChanged, kFalse);
 }
 
 TEST(BlockCapture, DeleteSetsTextChangedAndConsumesTheKey) {
   BlocksEditor e({"abcdef", "ghijkl"}, 0);
   e.Open(1, 2);
-  e.Press({SR, SR});
-  e.Read(kDel);
+  Press(e, "<S-Right><S-Right>");
+  Read(e, "<Del>");
   EXPECT_EQ(e.key, kNoOpKey);
   EXPECT_EQ(e.st.TextChanged, kTrue);
   e.Step();
@@ -333,7 +292,7 @@ TEST(BlockCapture, DeleteSetsTextChangedAndConsumesTheKey) {
 TEST(BlockCapture, ShiftInsWhileMarkingCapturesAndTogglesInsert) {
   BlocksEditor e({"abcdefgh"}, 0);
   e.Open(1, 3);
-  e.Press({SR, SR, Shifted(scan::kIns)});
+  Press(e, "<S-Right><S-Right><S-Ins>");
   EXPECT_EQ(e.Text(1), std::vector<std::string>{"abcdefgh"});
   EXPECT_EQ(e.Body(), "cd");
   EXPECT_EQ(e.st.InsertMode, 1);
@@ -342,9 +301,9 @@ TEST(BlockCapture, ShiftInsWhileMarkingCapturesAndTogglesInsert) {
 TEST(BlockCapture, EscapeEndsMarkingAndKeepsTheBuffer) {
   BlocksEditor e({"first", "Hello", "third"}, 0);
   e.Open(2, 1);
-  e.Press(kCtrlY);
-  e.Press({SR, SR, SD});
-  e.Read(Char('\x1b'));
+  Press(e, "<C-y>");
+  Press(e, "<S-Right><S-Right><S-Down>");
+  Read(e, "<Esc>");
   EXPECT_EQ(e.key, kNoOpKey);
   e.Step();
   EXPECT_FALSE(e.ed.mark.MarkActive);
@@ -356,10 +315,9 @@ TEST(BlockCapture, EscapeEndsMarkingAndKeepsTheBuffer) {
 TEST(BlockCapture, HelpWhileMarkingKeepsTheBlock) {
   BlocksEditor e({"abcdefgh", "ijklmnop"}, 0);
   e.Open(1, 2);
-  e.Press({SR, SR});
+  Press(e, "<S-Right><S-Right>");
   const testing::CellSet marked = e.HighlightedCells();
-  e.platform.pushKey(ExtendedKey(scan::kF1));
-  e.platform.pushKey(ExtendedKey(scan::kDown));
+  e.platform.pushKeys("<F1><Down>");
   e.platform.pushKey(kEscapeKey);
   e.Step();  // reads F1: marking goes on
   EXPECT_TRUE(e.ed.mark.MarkActive);
@@ -367,14 +325,14 @@ TEST(BlockCapture, HelpWhileMarkingKeepsTheBlock) {
   EXPECT_TRUE(e.platform.scriptUsedUp());
   EXPECT_TRUE(e.ed.mark.MarkActive);
   EXPECT_EQ(e.HighlightedCells(), marked);
-  e.Press({SR, Plain(scan::kEnd)});
+  Press(e, "<S-Right><End>");
   EXPECT_EQ(e.Body(), "bcd");
 }
 
 TEST(BlockCapture, ExtendedCodeThreeKeepsMarking) {
   BlocksEditor e({"abcdefgh"}, 0);
   e.Open(1, 2);
-  e.Press({SR, Plain(scan::kCtrl2), SR, Plain(scan::kHome)});
+  Press(e, "<S-Right><C-2><S-Right><Home>");
   EXPECT_EQ(e.Body(), "bc");
 }
 
@@ -392,7 +350,7 @@ TEST(BlockCapture, CutRequestBeforeAnyMarkHasNoEffect) {
 TEST(BlockCapture, CutRequestDeletesTheBlockMarkedLast) {
   BlocksEditor e({"abcdef", "ghi"}, 0);
   e.Open(1, 2);
-  e.Press({SR, SR, Plain(scan::kEnd)});
+  Press(e, "<S-Right><S-Right><End>");
   ASSERT_EQ(e.st.CursorColumn, 8);
   e.st.CutRequest = kTrue;
   e.Step();
@@ -406,7 +364,7 @@ TEST(BlockCapture, CutRequestIgnoresABlockBeyondAShorterText) {
   std::vector<std::string> text(15, "words here");
   BlocksEditor e(text, 0);
   e.Open(12, 1);
-  e.Press({SD, SD, Plain(scan::kRight)});
+  Press(e, "<S-Down><S-Down><Right>");
   e.lines.assign(11, "short");
   e.Open(1, 1);
   e.st.CutRequest = kTrue;
@@ -418,7 +376,7 @@ TEST(BlockCapture, CutRequestIgnoresABlockBeyondAShorterText) {
 TEST(BlockCapture, CutRequestWhileMarkingCutsWithoutAKey) {
   BlocksEditor e({"abcdef"}, 0);
   e.Open(1, 2);
-  e.Press({SR, SR});
+  Press(e, "<S-Right><S-Right>");
   e.st.CutRequest = kTrue;
   e.Step();
   EXPECT_FALSE(e.ed.mark.MarkActive);
@@ -432,26 +390,26 @@ TEST(BlockCapture, FailedCaptures) {
     const char* name;
     std::vector<std::string> text;
     int line, column;
-    std::vector<Key> marking;
-    Key key;
+    std::string marking;  // key names
+    const char* key;
     int32_t bufferBudget;
     int beeps;
   };
   const Failure failures[] = {
-      {"column block", {"abcdef", "ghi"}, 1, 2, {SR, SR}, kDel, 50001, 0},
-      {"sentence block", {"alpha", "beta", "gamma"}, 1, 2, {SD, SD}, kDel, 40005, 1},
-      {"ctrl-y", {"alpha", "beta"}, 1, 1, {}, kCtrlY, 50004, 0},
+      {"column block", {"abcdef", "ghi"}, 1, 2, "<S-Right><S-Right>", "<Del>", 50001, 0},
+      {"sentence block", {"alpha", "beta", "gamma"}, 1, 2, "<S-Down><S-Down>", "<Del>", 40005, 1},
+      {"ctrl-y", {"alpha", "beta"}, 1, 1, "", "<C-y>", 50004, 0},
   };
   for (const Failure& f : failures) {
     SCOPED_TRACE(f.name);
     BlocksEditor e(f.text, 0);
     e.Open(f.line, f.column);
-    e.Press({SL, Plain(scan::kRight)});  // a first capture fills the buffer
+    Press(e, "<S-Left><Right>");  // a first capture fills the buffer
     ASSERT_NE(e.st.BlockFirstLine, 0);
-    e.Press(f.marking);
+    Press(e, f.marking);
     e.ed.paste.PasteBody.clear();
     e.ed.bufferBudget = f.bufferBudget;
-    e.Read(f.key);
+    Read(e, f.key);
     EXPECT_EQ(e.st.ErrorCode, 1);
     EXPECT_EQ(e.key, "");
     EXPECT_EQ(e.st.BlockFirstLine, 0);
@@ -460,7 +418,7 @@ TEST(BlockCapture, FailedCaptures) {
     e.Step();
     EXPECT_EQ(e.Text(3), Lines(f.text, 3));
     // The buffer is empty: a paste does nothing.
-    e.Press(Shifted(scan::kIns));
+    Press(e, "<S-Ins>");
     EXPECT_EQ(e.Text(3), Lines(f.text, 3));
   }
 }
@@ -468,9 +426,9 @@ TEST(BlockCapture, FailedCaptures) {
 TEST(BlockCapture, JustEnoughMemory) {
   BlocksEditor e({"abcdef", "ghi"}, 0);
   e.Open(1, 2);
-  e.Press({SR, SR});
+  Press(e, "<S-Right><S-Right>");
   e.ed.bufferBudget = 50002;
-  e.Press(kDel);
+  Press(e, "<Del>");
   EXPECT_EQ(e.Text(1), std::vector<std::string>{"adef ghi"});
 }
 
@@ -480,10 +438,10 @@ TEST(BlockCapture, ColumnBlockOfMoreThan65536CellsFails) {
   e.ed.textBudget = 1 << 20;
   e.ed.bufferBudget = 1 << 22;
   e.Open(1, 1);
-  e.Press(SEnd);
-  e.Press(std::vector<Key>(14, SD));
+  Press(e, "<S-End>");
+  for (int i = 0; i < 14; ++i) Press(e, "<S-Down>");
   ASSERT_EQ(e.ed.mark.MarkColumnMode, kTrue);
-  e.Read(Plain(scan::kRight));
+  Read(e, "<Right>");
   EXPECT_EQ(e.st.ErrorCode, 0);  // 15 x 250 cells fit
   e.Step();
   EXPECT_EQ(e.ed.paste.PasteRows, 15);
@@ -492,8 +450,8 @@ TEST(BlockCapture, ColumnBlockOfMoreThan65536CellsFails) {
 TEST(BlockCapture, LiteralCtrlYIsTextNotACapture) {
   BlocksEditor e({"first", "Hello", "third"}, 0);
   e.Open(2, 6);
-  e.Press(Char('\x10'));  // Ctrl-P
-  e.Press(kCtrlY);
+  Press(e, "<C-p>");
+  Press(e, "<C-y>");
   EXPECT_EQ(e.st.BlockFirstLine, 0);
   EXPECT_EQ(e.Text(3), (std::vector<std::string>{"first", "Hello\x19", "third"}));
 }

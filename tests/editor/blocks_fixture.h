@@ -13,9 +13,11 @@
 #include "editor/description_window.h"
 #include "editor/editor.h"
 #include "editor/editor_internal.h"
+#include "platform/keys.h"
 #include "platform/testing/headless_platform.h"
-#include "services/keyboard.h"
+#include "services/cursor.h"
 #include "services/services.h"
+#include "support/key_text.h"
 
 namespace quelp::testing {
 
@@ -169,5 +171,18 @@ class BlocksEditor {
     return out;
   }
 };
+
+// Presses the keys of a text of key names, one after the other.
+void Press(BlocksEditor& e, std::string_view keys) {
+  for (const KeyEvent& k : Keys(keys)) e.Press(Key{k.key, k.shift});
+}
+
+// Only the call that reads the one key named; its own work waits for the
+// next call.
+void Read(BlocksEditor& e, std::string_view name) {
+  const std::vector<KeyEvent> keys = Keys(name);
+  ASSERT_EQ(keys.size(), 1u) << name;
+  e.Read(Key{keys[0].key, keys[0].shift});
+}
 
 }  // namespace quelp::testing

@@ -138,6 +138,62 @@ TEST(BlockHighlight, FollowsTheBlockAfterEveryKey) {
   }
 }
 
+// Cells that a scroll carries into the window, or that a block leaves
+// while the view moves, show the block as it is now and nothing older.
+TEST(BlockHighlight, CellsAScrollBringsInShowTheBlockAsItIs) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> (*text)();
+    int wrap;
+    int line, column;
+    std::vector<Key> moves;    // plain keys before marking
+    std::vector<Key> marking;  // checked after each
+  };
+  const Key Down = Plain(scan::kDown);
+  const Case cases[] = {
+      {"back to the anchor line after a page up",
+       [] { return std::vector<std::string>(10, std::string(45, ' ')); },
+       45,
+       1,
+       1,
+       std::vector<Key>(10, Down),
+       {SPgUp, SD, SD}},
+      {"column block scrolled right and back",
+       LongLines,
+       0,
+       2,
+       45,
+       {},
+       {SR, SR, SR, SR, SR, SR, SR, SR, SD, SL, SL, SL, SL, SL, SL, SL, SL, SL, SL}},
+      {"sentence block scrolled left from its anchor column",
+       LongLines,
+       0,
+       3,
+       60,
+       std::vector<Key>(49, Plain(scan::kLeft)),
+       {SD, SL, SL}},
+      {"column block scrolled right from its anchor column",
+       LongLines,
+       0,
+       3,
+       60,
+       {},
+       {SL, SD, SR, SR, SR, SU}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BlocksEditor e(c.text(), c.wrap);
+    e.Open(c.line, c.column);
+    e.Press(c.moves);
+    for (size_t i = 0; i < c.marking.size(); ++i) {
+      e.Press(c.marking[i]);
+      SCOPED_TRACE("after marking key " + std::to_string(i + 1));
+      ASSERT_TRUE(e.ed.mark.MarkActive);
+      EXPECT_EQ(e.HighlightedCells(), e.ExpectedCells(e.ed.mark.MarkColumnMode != 0));
+    }
+  }
+}
+
 TEST(BlockHighlight, EscapeRemovesTheHighlight) {
   BlocksEditor e(Paragraphs());
   e.Open(3, 5);

@@ -11,8 +11,9 @@
 #include "editor/description_window.h"
 #include "editor/editor.h"
 #include "editor/editor_internal.h"
+#include "platform/keys.h"
 #include "platform/testing/headless_platform.h"
-#include "services/keyboard.h"
+#include "services/cursor.h"
 #include "services/services.h"
 
 namespace quelp::testing {

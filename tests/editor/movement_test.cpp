@@ -3,129 +3,274 @@
 #include <vector>
 
 #include "editor_fixture.h"
+#include "support/key_text.h"
 
 namespace quelp::testing {
 namespace {
 
-struct MoveCase {
-  const char* name;
-  std::vector<std::string> text;
-  int16_t wrap;
-  int line, column;             // cursor before
-  int viewLine, viewColumn;     // view before
-  std::vector<KeyString> keys;  // one call each
-  int wantLine, wantColumn;
-  int wantViewLine, wantViewColumn;
+// A view's top-left text position.
+struct View {
+  int line, column;
 };
 
-KeyString K(int scancode) {
-  return ExtendedKey(scancode);
-}
+// A case: the text with the cursor drawn in as '|' ('~' before it for the
+// columns past the end of a line) and the view; the keys, one call each;
+// afterwards the text (exactly) with the cursor, and the view.
+struct MoveCase {
+  const char* name;
+  std::vector<std::string> before;
+  View view;
+  std::string keys;
+  std::vector<std::string> after;
+  View viewAfter;
+  int16_t wrap = 45;
+};
 
-// Opens the editor on `text`, puts the cursor and view where the case says
-// (through a second set-up, as an editing step that resumes would).
+// Opens the editor on the text, puts the cursor and view where the case
+// says (through a second set-up, as an editing step that resumes would).
 void Place(EditorFixture& f, const MoveCase& c) {
-  f.lines = TextOf(c.text);
+  const CursorText before = ReadCursorText(c.before);
+  f.lines = TextOf(before.lines);
   f.st.WrapColumn = c.wrap;
-  f.st.CursorLine = static_cast<int16_t>(c.line);
-  f.st.CursorColumn = static_cast<int16_t>(c.column);
-  f.st.ViewLine = static_cast<int16_t>(c.viewLine);
-  f.st.ViewColumn = static_cast<int16_t>(c.viewColumn);
+  f.st.CursorLine = static_cast<int16_t>(before.line);
+  f.st.CursorColumn = static_cast<int16_t>(before.column);
+  f.st.ViewLine = static_cast<int16_t>(c.view.line);
+  f.st.ViewColumn = static_cast<int16_t>(c.view.column);
   f.Open();
 }
 
 TEST(Movement, KeysOfTheTable) {
-  const std::string blanks45(45, ' ');
-  const std::vector<std::string> para = {" one", " two", " three", " four"};
   const MoveCase cases[] = {
-      {"up on line 1", para, 45, 1, 3, 1, 1, {K(scan::kUp)}, 1, 3, 1, 1},
-      {"down on the last line", para, 45, 15, 2, 6, 1, {K(scan::kDown)}, 15, 2, 6, 1},
-      {"down scrolls one line", para, 45, 10, 1, 1, 1, {K(scan::kDown)}, 11, 1, 2, 1},
-      {"up scrolls one line", para, 45, 6, 1, 6, 1, {K(scan::kUp)}, 5, 1, 5, 1},
-      {"right at 255 without wrap", {}, 0, 1, 255, 1, 206, {K(scan::kRight)}, 1, 255, 1, 206},
-      {"right at 256 without wrap", {}, 0, 1, 256, 1, 207, {K(scan::kRight)}, 1, 256, 1, 207},
-      {"right past the wrap column", para, 45, 2, 45, 1, 1, {K(scan::kRight)}, 3, 1, 1, 1},
-      {"right beyond the wrap column", para, 45, 2, 47, 1, 1, {K(scan::kRight)}, 3, 1, 1, 1},
-      {"left at column 1 wraps up", para, 45, 3, 1, 1, 1, {K(scan::kLeft)}, 2, 45, 1, 1},
-      {"left at column 1 of line 1", para, 45, 1, 1, 1, 1, {K(scan::kLeft)}, 1, 1, 1, 1},
-      {"left at column 1 without wrap", para, 0, 3, 1, 1, 1, {K(scan::kLeft)}, 3, 1, 1, 1},
-      {"left scrolls the view", {}, 0, 1, 60, 1, 60, {K(scan::kLeft)}, 1, 59, 1, 59},
-      {"right scrolls the view", {}, 0, 1, 50, 1, 1, {K(scan::kRight)}, 1, 51, 1, 2},
-      {"home to the first word", {"   abc"}, 45, 1, 6, 1, 1, {K(scan::kHome)}, 1, 4, 1, 1},
-      {"home twice", {"   abc"}, 45, 1, 6, 1, 1, {K(scan::kHome), K(scan::kHome)}, 1, 1, 1, 1},
-      {"home on 45 blanks", {blanks45}, 45, 1, 3, 1, 1, {K(scan::kHome)}, 1, 46, 1, 1},
-      {"end of Hello", {"Hello"}, 45, 1, 1, 1, 1, {K(scan::kEnd)}, 1, 7, 1, 1},
-      {"end of Done.", {"Done."}, 45, 1, 1, 1, 1, {K(scan::kEnd)}, 1, 8, 1, 1},
-      {"end of Done. and a blank", {"Done. "}, 0, 1, 1, 1, 1, {K(scan::kEnd)}, 1, 7, 1, 1},
-      {"end of an empty line", {}, 45, 1, 5, 1, 1, {K(scan::kEnd)}, 1, 1, 1, 1},
-      {"ctrl-home", para, 45, 9, 4, 3, 1, {K(scan::kCtrlHome)}, 3, 4, 3, 1},
-      {"ctrl-end", para, 45, 4, 4, 3, 1, {K(scan::kCtrlEnd)}, 12, 4, 3, 1},
-      {"pgdn on the first page", para, 45, 3, 2, 1, 1, {K(scan::kPgDn)}, 8, 2, 6, 1},
-      {"pgdn then pgup", para, 45, 3, 2, 1, 1, {K(scan::kPgDn), K(scan::kPgUp)}, 3, 2, 1, 1},
-      {"pgup on the first page", para, 45, 3, 2, 1, 1, {K(scan::kPgUp)}, 3, 2, 1, 1},
-      {"ctrl-pgup", para, 45, 12, 9, 6, 1, {K(scan::kCtrlPgUp)}, 1, 1, 1, 1},
-      {"ctrl-pgdn", para, 45, 1, 1, 1, 1, {K(scan::kCtrlPgDn)}, 4, 6, 1, 1},
-      {"ctrl-pgdn on the last page", para, 45, 7, 1, 6, 1, {K(scan::kCtrlPgDn)}, 7, 1, 6, 1},
-      {"ctrl-left at the start", {"foo bar"}, 45, 1, 1, 1, 1, {K(scan::kCtrlLeft)}, 1, 1, 1, 1},
-      {"ctrl-left inside a word", {"foo bar"}, 45, 1, 6, 1, 1, {K(scan::kCtrlLeft)}, 1, 5, 1, 1},
-      {"ctrl-left to the word before",
-       {"foo bar"},
-       45,
-       1,
-       5,
-       1,
-       1,
-       {K(scan::kCtrlLeft)},
-       1,
-       1,
-       1,
-       1},
-      {"ctrl-left over an empty line",
-       {"foo bar", "", "baz"},
-       0,
-       3,
-       1,
-       1,
-       1,
-       {K(scan::kCtrlLeft)},
-       1,
-       5,
-       1,
-       1},
-      {"ctrl-right to b", {"a, b"}, 45, 1, 1, 1, 1, {K(scan::kCtrlRight)}, 1, 4, 1, 1},
-      {"ctrl-right past the last word",
-       {"a, b"},
-       45,
-       1,
-       4,
-       1,
-       1,
-       {K(scan::kCtrlRight)},
-       1,
-       5,
-       1,
-       1},
-      {"ctrl-right to the next line",
-       {"foo", "  bar"},
-       45,
-       1,
-       1,
-       1,
-       1,
-       {K(scan::kCtrlRight)},
-       2,
-       3,
-       1,
-       1},
+      {.name = "up on line 1",
+       .before = {" o|ne", " two", " three", " four"},
+       .view = {1, 1},
+       .keys = "<Up>",
+       .after = {" o|ne", " two", " three", " four"},
+       .viewAfter = {1, 1}},
+      {.name = "down on the last line",
+       .before = {" one", " two", " three", " four", "", "", "", "", "", "", "", "", "", "", "~|"},
+       .view = {6, 1},
+       .keys = "<Down>",
+       .after = {" one", " two", " three", " four", "", "", "", "", "", "", "", "", "", "", "~|"},
+       .viewAfter = {6, 1}},
+      {.name = "down scrolls one line",
+       .before = {" one", " two", " three", " four", "", "", "", "", "", "|"},
+       .view = {1, 1},
+       .keys = "<Down>",
+       .after = {" one", " two", " three", " four", "", "", "", "", "", "", "|"},
+       .viewAfter = {2, 1}},
+      {.name = "up scrolls one line",
+       .before = {" one", " two", " three", " four", "", "|"},
+       .view = {6, 1},
+       .keys = "<Up>",
+       .after = {" one", " two", " three", " four", "|"},
+       .viewAfter = {5, 1}},
+      {.name = "right at 255 without wrap",
+       .before = {std::string(254, '~') + "|"},
+       .view = {1, 206},
+       .keys = "<Right>",
+       .after = {std::string(254, '~') + "|"},
+       .viewAfter = {1, 206},
+       .wrap = 0},
+      {.name = "right at 256 without wrap",
+       .before = {std::string(255, '~') + "|"},
+       .view = {1, 207},
+       .keys = "<Right>",
+       .after = {std::string(255, '~') + "|"},
+       .viewAfter = {1, 207},
+       .wrap = 0},
+      {.name = "right past the wrap column",
+       .before = {" one", " two" + std::string(40, '~') + "|", " three", " four"},
+       .view = {1, 1},
+       .keys = "<Right>",
+       .after = {" one", " two", "| three", " four"},
+       .viewAfter = {1, 1}},
+      {.name = "right beyond the wrap column",
+       .before = {" one", " two" + std::string(42, '~') + "|", " three", " four"},
+       .view = {1, 1},
+       .keys = "<Right>",
+       .after = {" one", " two", "| three", " four"},
+       .viewAfter = {1, 1}},
+      {.name = "left at column 1 wraps up",
+       .before = {" one", " two", "| three", " four"},
+       .view = {1, 1},
+       .keys = "<Left>",
+       .after = {" one", " two" + std::string(40, '~') + "|", " three", " four"},
+       .viewAfter = {1, 1}},
+      {.name = "left at column 1 of line 1",
+       .before = {"| one", " two", " three", " four"},
+       .view = {1, 1},
+       .keys = "<Left>",
+       .after = {"| one", " two", " three", " four"},
+       .viewAfter = {1, 1}},
+      {.name = "left at column 1 without wrap",
+       .before = {" one", " two", "| three", " four"},
+       .view = {1, 1},
+       .keys = "<Left>",
+       .after = {" one", " two", "| three", " four"},
+       .viewAfter = {1, 1},
+       .wrap = 0},
+      {.name = "left scrolls the view",
+       .before = {std::string(59, '~') + "|"},
+       .view = {1, 60},
+       .keys = "<Left>",
+       .after = {std::string(58, '~') + "|"},
+       .viewAfter = {1, 59},
+       .wrap = 0},
+      {.name = "right scrolls the view",
+       .before = {std::string(49, '~') + "|"},
+       .view = {1, 1},
+       .keys = "<Right>",
+       .after = {std::string(50, '~') + "|"},
+       .viewAfter = {1, 2},
+       .wrap = 0},
+      {.name = "home to the first word",
+       .before = {"   ab|c"},
+       .view = {1, 1},
+       .keys = "<Home>",
+       .after = {"   |abc"},
+       .viewAfter = {1, 1}},
+      {.name = "home twice",
+       .before = {"   ab|c"},
+       .view = {1, 1},
+       .keys = "<Home><Home>",
+       .after = {"|   abc"},
+       .viewAfter = {1, 1}},
+      {.name = "home on 45 blanks",
+       .before = {"  |" + std::string(43, ' ')},
+       .view = {1, 1},
+       .keys = "<Home>",
+       .after = {std::string(45, ' ') + "|"},
+       .viewAfter = {1, 1}},
+      {.name = "end of Hello",
+       .before = {"|Hello"},
+       .view = {1, 1},
+       .keys = "<End>",
+       .after = {"Hello~|"},
+       .viewAfter = {1, 1}},
+      {.name = "end of Done.",
+       .before = {"|Done."},
+       .view = {1, 1},
+       .keys = "<End>",
+       .after = {"Done.~~|"},
+       .viewAfter = {1, 1}},
+      {.name = "end of Done. and a blank",
+       .before = {"|Done. "},
+       .view = {1, 1},
+       .keys = "<End>",
+       .after = {"Done. |"},
+       .viewAfter = {1, 1},
+       .wrap = 0},
+      {.name = "end of an empty line",
+       .before = {"~~~~|"},
+       .view = {1, 1},
+       .keys = "<End>",
+       .after = {"|"},
+       .viewAfter = {1, 1}},
+      {.name = "ctrl-home",
+       .before = {" one", " two", " three", " four", "", "", "", "", "~~~|"},
+       .view = {3, 1},
+       .keys = "<C-Home>",
+       .after = {" one", " two", " th|ree", " four"},
+       .viewAfter = {3, 1}},
+      {.name = "ctrl-end",
+       .before = {" one", " two", " three", " fo|ur"},
+       .view = {3, 1},
+       .keys = "<C-End>",
+       .after = {" one", " two", " three", " four", "", "", "", "", "", "", "", "~~~|"},
+       .viewAfter = {3, 1}},
+      {.name = "pgdn on the first page",
+       .before = {" one", " two", " |three", " four"},
+       .view = {1, 1},
+       .keys = "<PgDn>",
+       .after = {" one", " two", " three", " four", "", "", "", "~|"},
+       .viewAfter = {6, 1}},
+      {.name = "pgdn then pgup",
+       .before = {" one", " two", " |three", " four"},
+       .view = {1, 1},
+       .keys = "<PgDn><PgUp>",
+       .after = {" one", " two", " |three", " four"},
+       .viewAfter = {1, 1}},
+      {.name = "pgup on the first page",
+       .before = {" one", " two", " |three", " four"},
+       .view = {1, 1},
+       .keys = "<PgUp>",
+       .after = {" one", " two", " |three", " four"},
+       .viewAfter = {1, 1}},
+      {.name = "ctrl-pgup",
+       .before = {" one", " two", " three", " four", "", "", "", "", "", "", "",
+                  std::string(8, '~') + "|"},
+       .view = {6, 1},
+       .keys = "<C-PgUp>",
+       .after = {"| one", " two", " three", " four"},
+       .viewAfter = {1, 1}},
+      {.name = "ctrl-pgdn",
+       .before = {"| one", " two", " three", " four"},
+       .view = {1, 1},
+       .keys = "<C-PgDn>",
+       .after = {" one", " two", " three", " four|"},
+       .viewAfter = {1, 1}},
+      {.name = "ctrl-pgdn on the last page",
+       .before = {" one", " two", " three", " four", "", "", "|"},
+       .view = {6, 1},
+       .keys = "<C-PgDn>",
+       .after = {" one", " two", " three", " four", "", "", "|"},
+       .viewAfter = {6, 1}},
+      {.name = "ctrl-left at the start",
+       .before = {"|foo bar"},
+       .view = {1, 1},
+       .keys = "<C-Left>",
+       .after = {"|foo bar"},
+       .viewAfter = {1, 1}},
+      {.name = "ctrl-left inside a word",
+       .before = {"foo b|ar"},
+       .view = {1, 1},
+       .keys = "<C-Left>",
+       .after = {"foo |bar"},
+       .viewAfter = {1, 1}},
+      {.name = "ctrl-left to the word before",
+       .before = {"foo |bar"},
+       .view = {1, 1},
+       .keys = "<C-Left>",
+       .after = {"|foo bar"},
+       .viewAfter = {1, 1}},
+      {.name = "ctrl-left over an empty line",
+       .before = {"foo bar", "", "|baz"},
+       .view = {1, 1},
+       .keys = "<C-Left>",
+       .after = {"foo |bar", "", "baz"},
+       .viewAfter = {1, 1},
+       .wrap = 0},
+      {.name = "ctrl-right to b",
+       .before = {"|a, b"},
+       .view = {1, 1},
+       .keys = "<C-Right>",
+       .after = {"a, |b"},
+       .viewAfter = {1, 1}},
+      {.name = "ctrl-right past the last word",
+       .before = {"a, |b"},
+       .view = {1, 1},
+       .keys = "<C-Right>",
+       .after = {"a, b|"},
+       .viewAfter = {1, 1}},
+      {.name = "ctrl-right to the next line",
+       .before = {"|foo", "  bar"},
+       .view = {1, 1},
+       .keys = "<C-Right>",
+       .after = {"foo", "  |bar"},
+       .viewAfter = {1, 1}},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     EditorFixture f;
     Place(f, c);
-    for (const auto& k : c.keys) f.Call(k);
-    EXPECT_EQ(f.st.CursorLine, c.wantLine) << c.name;
-    EXPECT_EQ(f.st.CursorColumn, c.wantColumn) << c.name;
-    EXPECT_EQ(f.st.ViewLine, c.wantViewLine) << c.name;
-    EXPECT_EQ(f.st.ViewColumn, c.wantViewColumn) << c.name;
+    for (const KeyEvent& k : Keys(c.keys)) f.Call(k.key);
+    const CursorText after = ReadCursorText(c.after);
+    const LineArray want = TextOf(after.lines);
+    EXPECT_EQ(DrawCursor({f.lines.begin() + 1, f.lines.end()}, f.st.CursorLine, f.st.CursorColumn),
+              DrawCursor({want.begin() + 1, want.end()}, after.line, after.column));
+    EXPECT_EQ(f.st.ViewLine, c.viewAfter.line);
+    EXPECT_EQ(f.st.ViewColumn, c.viewAfter.column);
   }
 }
 

@@ -19,10 +19,13 @@ LineArray WideText() {
   return lines;
 }
 
-// The cells of the whole screen after a full repaint of the same state.
+// The cells of the whole screen after a repaint of the same state over a
+// window whose cells have all been spoilt first.
 std::array<Cell, kScreenRows * kScreenCols> FullRepaint(EditorFixture& f) {
   auto saved = f.platform.page.cells;
-  f.ed.RedrawAll = true;
+  for (int r = f.st.ScreenRow - 1; r <= f.st.ScreenRow + f.st.WindowRows; ++r)
+    for (int c = f.st.ScreenColumn - 1; c <= f.st.ScreenColumn + f.st.WindowColumns; ++c)
+      f.platform.page.at(r, c) = Cell{'#', 0x4E};
   Repaint(f.ed);
   auto full = f.platform.page.cells;
   f.platform.page.cells = saved;
@@ -71,19 +74,21 @@ TEST(Scrolling, IncrementalPaintEqualsAFullRepaint) {
   }
 }
 
-TEST(Scrolling, SingleStepsMoveTheScreenAndPaintOnlyTheStrip) {
+TEST(Scrolling, ASingleStepShowsTheTextAsItIsNow) {
   EditorFixture f;
   f.st.WrapColumn = 0;
   f.lines = WideText();
   f.Open();
   for (int i = 0; i < 9; ++i) f.Press(scan::kDown);
-  // Mark the text area so that repainted cells show: a scroll must keep
-  // every cell it only moves.
+  // Spoil the first text column: the scroll shows each row from the text,
+  // nothing of what the cells held before.
   for (int r = 7; r <= 16; ++r) f.platform.page.at(r, 17).attr = 0x1E;
   f.Press(scan::kDown);
   EXPECT_EQ(f.st.ViewLine, 2);
-  for (int r = 7; r <= 15; ++r) EXPECT_EQ(f.platform.page.at(r, 17).attr, 0x1E) << r;
-  EXPECT_EQ(f.RowText(16, 17, 50), VisibleText(f.ed, 11, 1, 50));
+  for (int r = 7; r <= 16; ++r) {
+    EXPECT_EQ(f.platform.page.at(r, 17).attr, 0x17) << r;
+    EXPECT_EQ(f.RowText(r, 17, 50), VisibleText(f.ed, r - 5, 1, 50)) << r;
+  }
 }
 
 TEST(Scrolling, ViewRuleAfterJumps) {

@@ -123,6 +123,22 @@ TEST(Window, VerticalThumb) {
   }
 }
 
+TEST(Window, TheThumbFollowsTheTextWhenTheCursorLineStays) {
+  // Twelve lines, cursor on line 5: (5 * 7) / 12 = 2, the thumb at row 10.
+  // Ctrl-Y leaves eleven lines and the cursor on line 5: (5 * 7) / 11 = 3.
+  EditorFixture f;
+  f.st.WrapColumn = 0;
+  f.lines = TextOf(std::vector<std::string>(12, "x"));
+  f.Open();
+  for (int i = 1; i < 5; ++i) f.Press(scan::kDown);
+  EXPECT_EQ(f.platform.page.at(10, 67).ch, 8);
+  f.Type("\x19");
+  ASSERT_EQ(f.st.LastLine, 11);
+  ASSERT_EQ(f.st.CursorLine, 5);
+  EXPECT_EQ(f.platform.page.at(10, 67).ch, 176);
+  EXPECT_EQ(f.platform.page.at(11, 67).ch, 8);
+}
+
 TEST(Window, LongerLastLineMovesTheThumbToTheBottom) {
   // LastLine 20 with the cursor on line 20 puts the thumb above the down arrow.
   EditorFixture f;

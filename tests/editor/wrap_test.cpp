@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor_fixture.h"
+#include "support/key_text.h"
 
 namespace quelp::testing {
 namespace {
@@ -135,31 +136,13 @@ class RandomEditing {
   explicit RandomEditing(uint32_t seed) : rng_(seed) {}
 
   KeyString Next() {
-    static const std::vector<KeyString> kKeys = {"a",
-                                                 "b",
-                                                 "c",
-                                                 "d",
-                                                 "e",
-                                                 " ",
-                                                 " ",
-                                                 ".",
-                                                 "\r",
-                                                 "\x08",
-                                                 ExtendedKey(scan::kDel),
-                                                 "\t",
-                                                 "\x19",
-                                                 "\x0e",
-                                                 ExtendedKey(scan::kLeft),
-                                                 ExtendedKey(scan::kRight),
-                                                 ExtendedKey(scan::kUp),
-                                                 ExtendedKey(scan::kDown),
-                                                 "w",
-                                                 "x",
-                                                 "y",
-                                                 "z",
-                                                 ExtendedKey(scan::kIns),
-                                                 ExtendedKey(scan::kEnd),
-                                                 ExtendedKey(scan::kHome)};
+    static const std::vector<KeyString> kKeys = [] {
+      std::vector<KeyString> keys;
+      for (const KeyEvent& k : Keys("abcde  .<Enter><BS><Del><Tab><C-y><C-n><Left><Right><Up><Down>"
+                                    "wxyz<Ins><End><Home>"))
+        keys.push_back(k.key);
+      return keys;
+    }();
     std::uniform_int_distribution<size_t> pick(0, kKeys.size() - 1);
     return kKeys[pick(rng_)];
   }
@@ -216,16 +199,16 @@ TEST(WordWrap, RandomEditingKeepsTheTextSound) {
 
       // Characters come and go only as the key says.
       Counts expected = before;
-      if (key == "\x19") {
+      if (key == KeyString(1, ctrl::kCtrlY)) {
         if (onText)
           for (char c : lineBefore)
             if (c != ' ' && c != '\0') --expected[static_cast<unsigned char>(c)];
         ASSERT_EQ(after, expected) << where;
-      } else if (key == "\x08" || key == ExtendedKey(scan::kDel)) {
+      } else if (key == KeyString(1, ctrl::kBackspace) || key == ExtendedKey(scan::kDel)) {
         int lost = Total(before) - Total(after);
         ASSERT_TRUE(lost == 0 || lost == 1) << where;
         if (lost == 1) {
-          int at = key == "\x08" ? columnBefore - 2 : columnBefore - 1;
+          int at = key == KeyString(1, ctrl::kBackspace) ? columnBefore - 2 : columnBefore - 1;
           ASSERT_TRUE(at >= 0 && at < StrLen(lineBefore)) << where;
           --expected[static_cast<unsigned char>(lineBefore[static_cast<size_t>(at)])];
           ASSERT_EQ(after, expected) << where;

@@ -20,7 +20,8 @@
 #include "editor/editor.h"
 #include "editor/editor_internal.h"
 #include "fuzz/fuzz_support.h"
-#include "services/keyboard.h"
+#include "platform/keys.h"
+#include "services/cursor.h"
 #include "services/strings.h"
 
 namespace quelp::fuzz {
@@ -35,9 +36,28 @@ constexpr int kScanCodes[] = {scan::kShiftTab, scan::kF1,        scan::kHome,   
                               scan::kPgUp,     scan::kLeft,      scan::kRight,   scan::kEnd,
                               scan::kDown,     scan::kPgDn,      scan::kIns,     scan::kDel,
                               scan::kCtrlLeft, scan::kCtrlRight, scan::kCtrlEnd, scan::kCtrlPgDn,
-                              scan::kCtrlHome, scan::kCtrlPgUp,  scan::kCtrl2,   1};
+                              scan::kCtrlHome, scan::kCtrlPgUp,  scan::kCtrl2,   scan::kNoOp};
 // The one-character commands, and the keypad digits that mark with Shift.
-constexpr char kCommandKeys[] = "\b\t\r\x0e\x10\x19\x1b 0123456789.";
+constexpr char kCommandKeys[] = {ctrl::kBackspace,
+                                 ctrl::kTab,
+                                 ctrl::kEnter,
+                                 ctrl::kCtrlN,
+                                 ctrl::kCtrlP,
+                                 ctrl::kCtrlY,
+                                 ctrl::kEscape,
+                                 ' ',
+                                 '0',
+                                 '1',
+                                 '2',
+                                 '3',
+                                 '4',
+                                 '5',
+                                 '6',
+                                 '7',
+                                 '8',
+                                 '9',
+                                 '.',
+                                 '\0'};
 
 struct Key {
   KeyString key;
@@ -175,10 +195,9 @@ struct Session {
   }
 };
 
+// The key by its name (`<S-Down>`, `<C-y>`, `a`); "none" for no key.
 std::string Describe(const KeyString& key, bool shift) {
-  std::string out = shift ? "shift+" : "";
-  for (unsigned char c : key) out += "<" + std::to_string(c) + ">";
-  return out;
+  return key.empty() ? "none" : KeyName(key, shift);
 }
 
 }  // namespace

@@ -15,7 +15,8 @@
 #include "editor/description_window.h"
 #include "editor/editor.h"
 #include "fuzz/fuzz_support.h"
-#include "services/keyboard.h"
+#include "platform/keys.h"
+#include "services/cursor.h"
 #include "services/strings.h"
 
 namespace quelp::fuzz {

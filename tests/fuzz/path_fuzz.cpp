@@ -11,9 +11,9 @@
 #include "app/app_context.h"
 #include "app/flow.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/keys.h"
 #include "services/disk.h"
 #include "services/disk_internal.h"
-#include "services/keyboard.h"
 #include "services/strings.h"
 
 namespace quelp::fuzz {

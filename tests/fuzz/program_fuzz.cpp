@@ -16,8 +16,8 @@
 #include "app/app.h"
 #include "app/app_context.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/keys.h"
 #include "services/disk.h"
-#include "services/keyboard.h"
 
 namespace quelp::fuzz {
 namespace {

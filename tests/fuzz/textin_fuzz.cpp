@@ -14,7 +14,8 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "services/keyboard.h"
+#include "platform/keys.h"
+#include "services/cursor.h"
 #include "services/strings.h"
 #include "textin/textin.h"
 
@@ -39,8 +40,11 @@ KeyString NextKey(FuzzedDataProvider& in) {
       return ExtendedKey(kScanCodes[value % std::size(kScanCodes)]);
     case 1:
       return ExtendedKey(value);
-    case 2:
-      return KeyString(1, "\b\t\r\x1b a0"[value % 7]);
+    case 2: {
+      constexpr char kFieldKeys[] = {
+          ctrl::kBackspace, ctrl::kTab, ctrl::kEnter, ctrl::kEscape, ' ', 'a', '0'};
+      return KeyString(1, kFieldKeys[value % std::size(kFieldKeys)]);
+    }
     default:
       return KeyString(1, static_cast<char>(value));
   }

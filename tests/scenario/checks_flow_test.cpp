@@ -91,7 +91,7 @@ TEST(ChecksFlowTest, TextPushedBelowLineTenIsNotEmpty) {
   Loaded s;
   WriteFile(s.file(), "Tool - v1\r\nsecond\r\n");
   s.type("2").key(ExtendedKey(scan::kCtrlEnd)).type("d:\\work").enter();
-  for (int i = 0; i < 10; ++i) s.type("\x0e");  // Ctrl-N
+  for (int i = 0; i < 10; ++i) s.keys("<C-n>");
   s.escape();
   EXPECT_FALSE(s.run());
   EXPECT_EQ(s.message(2), "You have more than ten lines of text.");
@@ -105,7 +105,7 @@ TEST(ChecksFlowTest, TextPushedBelowLineTenGoesBackToTheEditor) {
   Loaded s;
   WriteFile(s.file(), "Tool - v1\r\nsecond\r\n");
   s.type("2").key(ExtendedKey(scan::kCtrlEnd)).type("d:\\work").enter();
-  for (int i = 0; i < 10; ++i) s.type("\x0e");  // Ctrl-N
+  for (int i = 0; i < 10; ++i) s.keys("<C-n>");
   s.escape().escape();
   EXPECT_FALSE(s.run());
   EXPECT_EQ(s.statusLine(), "<esc> = Exit text editor          <F1> = Help");

@@ -19,10 +19,11 @@
 
 #include "app/app.h"
 #include "app/app_context.h"
+#include "platform/keys.h"
 #include "platform/testing/faulty_fs.h"
 #include "platform/testing/headless_platform.h"
 #include "services/disk.h"
-#include "services/keyboard.h"
+#include "support/key_text.h"
 #include "support/scenario.h"
 
 namespace quelp::testing {
@@ -203,7 +204,8 @@ TEST(FaultInjection, SaveLeavesTheOldFileOrTheCompleteNewOne) {
 TEST(FaultInjection, DeleteRemovesTheFileOrReportsThatItCouldNot) {
   // Load, delete the two lines of text, leave the editor, answer Y to the
   // question whether to delete the file; a failure is aborted.
-  const std::vector<KeyString> keys = {"2", kEnterKey, "\x19", "\x19", kEscapeKey, "Y", kEscapeKey};
+  std::vector<KeyString> keys;
+  for (const KeyEvent& k : Keys("2<Enter><C-y><C-y><Esc>Y<Esc>")) keys.push_back(k.key);
   ForEachFault(kOld, keys, 6, {"unlink"}, [](ProgramRun& run, int, const std::string& left) {
     ASSERT_EQ(left, "") << "the run without faults did not delete the file";
     if (!run.dizThere()) return;

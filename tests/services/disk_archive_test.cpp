@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "services/disk_fixture.h"
+#include "services/zip_calls.h"
 #include "services/zip_fixture.h"
 #include "services/zip_member.h"
 
@@ -241,6 +242,37 @@ TEST_F(DiskArchiveTest, TheDriveChecksLookAtTheArchivesDirectory) {
     EXPECT_EQ(DirectoryWritable(sv, "D:\\UP\\UPLOAD.ZIP"), 0);
   }
   ::chmod((dir / "up").c_str(), 0755);
+}
+
+// libzip is loaded at the first archive; on a host where it cannot be,
+// every archive reports the device as unavailable, never as an archive
+// without a description, and stays as it was.
+TEST_F(DiskArchiveTest, WithoutLibzipAnArchiveIsAnUnavailableDeviceAndNeverEmpty) {
+  const std::string bytes = MakeUpload();
+  WriteFile(dir / "UPLOAD.ZIP", bytes);
+  WriteFile(dir / "EMPTY.ZIP", MakeZip({{"PROG.EXE", others()}}));
+  UseZipLibrary("libquelp-no-such-libzip.so.0");
+  EXPECT_EQ(FileExists(sv, kMember), 0);
+  EXPECT_EQ(DiskErrorCode(sv), 68);
+  EXPECT_EQ(FileExists(sv, "D:\\EMPTY.ZIP\\FILE_ID.DIZ"), 0);
+  EXPECT_EQ(DiskErrorCode(sv), 68);
+  std::vector<std::string> lines;
+  EXPECT_EQ(Load(sv, kMember, lines), 68);
+  EXPECT_TRUE(lines.empty());
+  EXPECT_EQ(Save(sv, kMember, {"New - text"}), 68);
+  EXPECT_EQ(Save(sv, "D:\\EMPTY.ZIP\\FILE_ID.DIZ", {"New - text"}), 68);
+  FileDelete(sv, kMember);
+  EXPECT_EQ(DiskErrorCode(sv), 68);
+  EXPECT_EQ(ReadFile(dir / "UPLOAD.ZIP"), bytes);
+  EXPECT_EQ(ReadDizMember(bytes).status, ZipStatus::NoLibrary);
+  std::string out, detail;
+  EXPECT_EQ(ReplaceDizMember(bytes, "x", 0, out, detail), ZipStatus::NoLibrary);
+  EXPECT_EQ(RemoveDizMember(bytes, out, detail), ZipStatus::NoLibrary);
+  EXPECT_TRUE(out.empty());
+  // With the library back, the same archive reads as before.
+  UseZipLibrary(nullptr);
+  EXPECT_EQ(Load(sv, kMember, lines), 62);
+  EXPECT_EQ(lines, (std::vector<std::string>{"Title - v1", "second line"}));
 }
 
 TEST_F(DiskArchiveTest, AFileThatIsNoArchiveIsNoDirectory) {

@@ -1,7 +1,12 @@
 #include "services/keyboard.h"
+#include "services/clock.h"
+#include "services/cursor.h"
+#include "services/equipment.h"
+#include "services/sound.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -214,6 +219,34 @@ TEST(Music, ParsesTheNotation) {
       EXPECT_EQ(notes[i].frequencyHz, c.notes[i].first) << c.music << " note " << i;
       EXPECT_EQ(notes[i].milliseconds, c.notes[i].second) << c.music << " note " << i;
     }
+  }
+}
+
+// Every note the notation can name, A to G with sharps and flats in every
+// octave and N1 to N84, has the equal-tempered frequency 440 * 2^(n/12)
+// rounded to the nearest hertz.
+TEST(Music, EveryNoteHasItsEqualTemperedFrequency) {
+  auto expected = [](int octave, int semitone) {
+    const double semis = (octave - 3) * 12 + semitone - 9;
+    return static_cast<int>(std::lround(440.0 * std::pow(2.0, semis / 12.0)));
+  };
+  const char* letters = "CDEFGAB";
+  const int semitones[] = {0, 2, 4, 5, 7, 9, 11};
+  for (int octave = 0; octave <= 6; ++octave) {
+    for (int l = 0; l < 7; ++l) {
+      for (const auto& [accidental, shift] :
+           std::vector<std::pair<std::string, int>>{{"", 0}, {"#", 1}, {"+", 1}, {"-", -1}}) {
+        const std::string music = "O" + std::to_string(octave) + letters[l] + accidental;
+        const std::vector<Note> notes = ParseMusic(music);
+        ASSERT_EQ(notes.size(), 1u) << music;
+        EXPECT_EQ(notes[0].frequencyHz, expected(octave, semitones[l] + shift)) << music;
+      }
+    }
+  }
+  for (int n = 1; n <= 84; ++n) {
+    const std::vector<Note> notes = ParseMusic("N" + std::to_string(n));
+    ASSERT_EQ(notes.size(), 1u) << n;
+    EXPECT_EQ(notes[0].frequencyHz, expected((n - 1) / 12, (n - 1) % 12)) << "N" << n;
   }
 }
 

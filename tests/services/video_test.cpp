@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/testing/headless_platform.h"
-#include "services/keyboard.h"
+#include "services/cursor.h"
 #include "support/screen_fixture.h"
 
 namespace quelp {

@@ -4,12 +4,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/app.h"
 #include "app/app_context.h"
+#include "platform/keys.h"
 #include "platform/testing/headless_platform.h"
-#include "services/keyboard.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -32,6 +33,11 @@ struct Scenario {
   }
   Scenario& key(const KeyString& k, bool shift = false) {
     platform.pushKey(k, shift);
+    return *this;
+  }
+  // The keys of a text of key names (`<C-End>d:\\work<Enter>`).
+  Scenario& keys(std::string_view names) {
+    platform.pushKeys(names);
     return *this;
   }
   Scenario& escape() { return key(kEscapeKey); }

@@ -16,8 +16,13 @@
 namespace quelp::term {
 namespace {
 
-std::string Ext(int scan) {
-  return std::string{'\0', static_cast<char>(scan)};
+// The key of one key name (platform/keys.h), without its Shift flag: the
+// decoder's Shift flag is checked on its own.
+std::string Key(const char* name) {
+  std::vector<KeyEvent> keys;
+  EXPECT_TRUE(ParseKeys(name, keys)) << name;
+  EXPECT_EQ(keys.size(), 1u) << name;
+  return keys.empty() ? std::string() : keys[0].key;
 }
 
 std::string Show(const std::string& key) {
@@ -55,109 +60,109 @@ const std::vector<Case> kCases = {
     {"Backspace as ^H", "\x08", "\x08", false},
     {"Tab", "\t", "\t", false},
     {"Ctrl-Y", "\x19", "\x19", false},
-    {"Ctrl-2", std::string(1, '\0'), Ext(3), false},
+    {"Ctrl-2", std::string(1, '\0'), Key("<C-2>"), false},
     {"lone Escape", "\x1b", "\x1b", false},
     {"Escape twice", "\x1b\x1b", "\x1b", false},  // first of two keys
-    {"rxvt Alt-Up", "\x1b\x1b[A", Ext(152), false},
-    {"rxvt Alt-Left", "\x1b\x1bOD", Ext(155), false},
-    {"Alt with xterm Shift-Right", "\x1b\x1b[1;2C", Ext(77), true},
+    {"rxvt Alt-Up", "\x1b\x1b[A", Key("<A-Up>"), false},
+    {"rxvt Alt-Left", "\x1b\x1bOD", Key("<A-Left>"), false},
+    {"Alt with xterm Shift-Right", "\x1b\x1b[1;2C", Key("<Right>"), true},
     {"Alt with an unknown sequence", "\x1b\x1b[99~", "", false},
-    {"xterm normal mode", "\x1b[A", Ext(72), false},
-    {"xterm normal mode", "\x1b[B", Ext(80), false},
-    {"xterm normal mode", "\x1b[C", Ext(77), false},
-    {"xterm normal mode", "\x1b[D", Ext(75), false},
-    {"xterm normal mode", "\x1b[H", Ext(71), false},
-    {"xterm normal mode", "\x1b[F", Ext(79), false},
-    {"xterm application mode", "\x1bOA", Ext(72), false},
-    {"xterm application mode", "\x1bOH", Ext(71), false},
-    {"xterm application mode", "\x1bOF", Ext(79), false},
-    {"vt220", "\x1b[1~", Ext(71), false},
-    {"vt220", "\x1b[2~", Ext(82), false},
-    {"vt220", "\x1b[3~", Ext(83), false},
-    {"vt220", "\x1b[4~", Ext(79), false},
-    {"vt220", "\x1b[5~", Ext(73), false},
-    {"vt220", "\x1b[6~", Ext(81), false},
-    {"rxvt", "\x1b[7~", Ext(71), false},
-    {"rxvt", "\x1b[8~", Ext(79), false},
-    {"xterm", "\x1bOP", Ext(59), false},
-    {"xterm", "\x1bOQ", Ext(60), false},
-    {"xterm", "\x1bOR", Ext(61), false},
-    {"xterm", "\x1bOS", Ext(62), false},
-    {"vt220", "\x1b[11~", Ext(59), false},
-    {"vt220", "\x1b[15~", Ext(63), false},
-    {"vt220", "\x1b[17~", Ext(64), false},
-    {"vt220", "\x1b[21~", Ext(68), false},
-    {"vt220", "\x1b[23~", Ext(133), false},
-    {"vt220", "\x1b[24~", Ext(134), false},
-    {"Linux console", "\x1b[[A", Ext(59), false},
-    {"Linux console", "\x1b[[E", Ext(63), false},
-    {"Linux console centre", "\x1b[G", Ext(76), false},
-    {"xterm Shift-Up", "\x1b[1;2A", Ext(72), true},
-    {"xterm Shift-Down", "\x1b[1;2B", Ext(80), true},
-    {"xterm Shift-Right", "\x1b[1;2C", Ext(77), true},
-    {"xterm Shift-Left", "\x1b[1;2D", Ext(75), true},
-    {"xterm Shift-Home", "\x1b[1;2H", Ext(71), true},
-    {"xterm Shift-End", "\x1b[1;2F", Ext(79), true},
-    {"xterm Ctrl-Left", "\x1b[1;5D", Ext(115), false},
-    {"xterm Ctrl-Right", "\x1b[1;5C", Ext(116), false},
-    {"xterm Ctrl-End", "\x1b[1;5F", Ext(117), false},
-    {"xterm Ctrl-Home", "\x1b[1;5H", Ext(119), false},
-    {"xterm Ctrl-Shift-Right", "\x1b[1;6C", Ext(116), true},
-    {"xterm Alt-Up", "\x1b[1;3A", Ext(152), false},
-    {"xterm Shift-PgDn", "\x1b[6;2~", Ext(81), true},
-    {"xterm Ctrl-PgDn", "\x1b[6;5~", Ext(118), false},
-    {"xterm Ctrl-PgUp", "\x1b[5;5~", Ext(132), false},
-    {"xterm Shift-Ins", "\x1b[2;2~", Ext(82), true},
-    {"xterm Shift-Del", "\x1b[3;2~", Ext(83), true},
-    {"xterm Ctrl-Del", "\x1b[3;5~", Ext(147), false},
-    {"xterm Shift-F1", "\x1b[1;2P", Ext(84), true},
-    {"xterm Ctrl-F1", "\x1b[1;5P", Ext(94), false},
-    {"xterm Alt-F4", "\x1b[1;3S", Ext(107), false},
-    {"xterm Shift-F5", "\x1b[15;2~", Ext(88), true},
-    {"xterm Ctrl-F10", "\x1b[21;5~", Ext(103), false},
-    {"xterm Shift-Up in application form", "\x1bO1;2A", Ext(72), true},
-    {"older xterm Shift-F1", "\x1bO2P", Ext(84), true},
-    {"xterm Shift-Tab", "\x1b[Z", Ext(15), true},
-    {"Escape Tab as Shift-Tab", "\x1b\t", Ext(15), true},
-    {"rxvt Shift-Up", "\x1b[a", Ext(72), true},
-    {"rxvt Shift-Down", "\x1b[b", Ext(80), true},
-    {"rxvt Shift-Right", "\x1b[c", Ext(77), true},
-    {"rxvt Shift-Left", "\x1b[d", Ext(75), true},
-    {"rxvt Ctrl-Up", "\x1bOa", Ext(141), false},
-    {"rxvt Ctrl-Right", "\x1bOc", Ext(116), false},
-    {"rxvt Ctrl-Left", "\x1bOd", Ext(115), false},
-    {"rxvt Shift-Home", "\x1b[7$", Ext(71), true},
-    {"rxvt Shift-End", "\x1b[8$", Ext(79), true},
-    {"rxvt Shift-Ins", "\x1b[2$", Ext(82), true},
-    {"rxvt Ctrl-End", "\x1b[8^", Ext(117), false},
-    {"rxvt Ctrl-Home", "\x1b[7^", Ext(119), false},
-    {"rxvt Ctrl-PgDn", "\x1b[6^", Ext(118), false},
-    {"rxvt Ctrl-PgUp", "\x1b[5^", Ext(132), false},
-    {"rxvt Ctrl-Shift-Del", "\x1b[3@", Ext(147), true},
+    {"xterm normal mode", "\x1b[A", Key("<Up>"), false},
+    {"xterm normal mode", "\x1b[B", Key("<Down>"), false},
+    {"xterm normal mode", "\x1b[C", Key("<Right>"), false},
+    {"xterm normal mode", "\x1b[D", Key("<Left>"), false},
+    {"xterm normal mode", "\x1b[H", Key("<Home>"), false},
+    {"xterm normal mode", "\x1b[F", Key("<End>"), false},
+    {"xterm application mode", "\x1bOA", Key("<Up>"), false},
+    {"xterm application mode", "\x1bOH", Key("<Home>"), false},
+    {"xterm application mode", "\x1bOF", Key("<End>"), false},
+    {"vt220", "\x1b[1~", Key("<Home>"), false},
+    {"vt220", "\x1b[2~", Key("<Ins>"), false},
+    {"vt220", "\x1b[3~", Key("<Del>"), false},
+    {"vt220", "\x1b[4~", Key("<End>"), false},
+    {"vt220", "\x1b[5~", Key("<PgUp>"), false},
+    {"vt220", "\x1b[6~", Key("<PgDn>"), false},
+    {"rxvt", "\x1b[7~", Key("<Home>"), false},
+    {"rxvt", "\x1b[8~", Key("<End>"), false},
+    {"xterm", "\x1bOP", Key("<F1>"), false},
+    {"xterm", "\x1bOQ", Key("<F2>"), false},
+    {"xterm", "\x1bOR", Key("<F3>"), false},
+    {"xterm", "\x1bOS", Key("<F4>"), false},
+    {"vt220", "\x1b[11~", Key("<F1>"), false},
+    {"vt220", "\x1b[15~", Key("<F5>"), false},
+    {"vt220", "\x1b[17~", Key("<F6>"), false},
+    {"vt220", "\x1b[21~", Key("<F10>"), false},
+    {"vt220", "\x1b[23~", Key("<F11>"), false},
+    {"vt220", "\x1b[24~", Key("<F12>"), false},
+    {"Linux console", "\x1b[[A", Key("<F1>"), false},
+    {"Linux console", "\x1b[[E", Key("<F5>"), false},
+    {"Linux console centre", "\x1b[G", Key("<Centre>"), false},
+    {"xterm Shift-Up", "\x1b[1;2A", Key("<Up>"), true},
+    {"xterm Shift-Down", "\x1b[1;2B", Key("<Down>"), true},
+    {"xterm Shift-Right", "\x1b[1;2C", Key("<Right>"), true},
+    {"xterm Shift-Left", "\x1b[1;2D", Key("<Left>"), true},
+    {"xterm Shift-Home", "\x1b[1;2H", Key("<Home>"), true},
+    {"xterm Shift-End", "\x1b[1;2F", Key("<End>"), true},
+    {"xterm Ctrl-Left", "\x1b[1;5D", Key("<C-Left>"), false},
+    {"xterm Ctrl-Right", "\x1b[1;5C", Key("<C-Right>"), false},
+    {"xterm Ctrl-End", "\x1b[1;5F", Key("<C-End>"), false},
+    {"xterm Ctrl-Home", "\x1b[1;5H", Key("<C-Home>"), false},
+    {"xterm Ctrl-Shift-Right", "\x1b[1;6C", Key("<C-Right>"), true},
+    {"xterm Alt-Up", "\x1b[1;3A", Key("<A-Up>"), false},
+    {"xterm Shift-PgDn", "\x1b[6;2~", Key("<PgDn>"), true},
+    {"xterm Ctrl-PgDn", "\x1b[6;5~", Key("<C-PgDn>"), false},
+    {"xterm Ctrl-PgUp", "\x1b[5;5~", Key("<C-PgUp>"), false},
+    {"xterm Shift-Ins", "\x1b[2;2~", Key("<Ins>"), true},
+    {"xterm Shift-Del", "\x1b[3;2~", Key("<Del>"), true},
+    {"xterm Ctrl-Del", "\x1b[3;5~", Key("<C-Del>"), false},
+    {"xterm Shift-F1", "\x1b[1;2P", Key("<S-F1>"), true},
+    {"xterm Ctrl-F1", "\x1b[1;5P", Key("<C-F1>"), false},
+    {"xterm Alt-F4", "\x1b[1;3S", Key("<A-F4>"), false},
+    {"xterm Shift-F5", "\x1b[15;2~", Key("<S-F5>"), true},
+    {"xterm Ctrl-F10", "\x1b[21;5~", Key("<C-F10>"), false},
+    {"xterm Shift-Up in application form", "\x1bO1;2A", Key("<Up>"), true},
+    {"older xterm Shift-F1", "\x1bO2P", Key("<S-F1>"), true},
+    {"xterm Shift-Tab", "\x1b[Z", Key("<S-Tab>"), true},
+    {"Escape Tab as Shift-Tab", "\x1b\t", Key("<S-Tab>"), true},
+    {"rxvt Shift-Up", "\x1b[a", Key("<Up>"), true},
+    {"rxvt Shift-Down", "\x1b[b", Key("<Down>"), true},
+    {"rxvt Shift-Right", "\x1b[c", Key("<Right>"), true},
+    {"rxvt Shift-Left", "\x1b[d", Key("<Left>"), true},
+    {"rxvt Ctrl-Up", "\x1bOa", Key("<C-Up>"), false},
+    {"rxvt Ctrl-Right", "\x1bOc", Key("<C-Right>"), false},
+    {"rxvt Ctrl-Left", "\x1bOd", Key("<C-Left>"), false},
+    {"rxvt Shift-Home", "\x1b[7$", Key("<Home>"), true},
+    {"rxvt Shift-End", "\x1b[8$", Key("<End>"), true},
+    {"rxvt Shift-Ins", "\x1b[2$", Key("<Ins>"), true},
+    {"rxvt Ctrl-End", "\x1b[8^", Key("<C-End>"), false},
+    {"rxvt Ctrl-Home", "\x1b[7^", Key("<C-Home>"), false},
+    {"rxvt Ctrl-PgDn", "\x1b[6^", Key("<C-PgDn>"), false},
+    {"rxvt Ctrl-PgUp", "\x1b[5^", Key("<C-PgUp>"), false},
+    {"rxvt Ctrl-Shift-Del", "\x1b[3@", Key("<C-Del>"), true},
     {"Alt-C",
      "\x1b"
      "c",
-     Ext(46), false},
+     Key("<A-c>"), false},
     {"Alt-Shift-C",
      "\x1b"
      "C",
-     Ext(46), false},
-    {"Alt-R", "\x1br", Ext(19), false},
-    {"Alt-Q", "\x1bq", Ext(16), false},
-    {"Alt-P", "\x1bp", Ext(25), false},
+     Key("<A-c>"), false},
+    {"Alt-R", "\x1br", Key("<A-r>"), false},
+    {"Alt-Q", "\x1bq", Key("<A-q>"), false},
+    {"Alt-P", "\x1bp", Key("<A-p>"), false},
     {"Alt-A",
      "\x1b"
      "a",
-     Ext(30), false},
-    {"Alt-L", "\x1bl", Ext(38), false},
-    {"Alt-Z", "\x1bz", Ext(44), false},
-    {"Alt-M", "\x1bm", Ext(50), false},
+     Key("<A-a>"), false},
+    {"Alt-L", "\x1bl", Key("<A-l>"), false},
+    {"Alt-Z", "\x1bz", Key("<A-z>"), false},
+    {"Alt-M", "\x1bm", Key("<A-m>"), false},
     {"Alt-1",
      "\x1b"
      "1",
-     Ext(120), false},
-    {"Alt-[ alone", "\x1b[", Ext(26), false},
-    {"Alt-O alone", "\x1bO", Ext(24), false},
+     Key("<A-1>"), false},
+    {"Alt-[ alone", "\x1b[", Key("<A-[>"), false},
+    {"Alt-O alone", "\x1bO", Key("<A-o>"), false},
     {"UTF-8 e acute", "\xc3\xa9", "\x82", false},
     {"UTF-8 box corner", "\xe2\x95\x94", "\xc9", false},
     {"UTF-8 pound", "\xc2\xa3", "\x9c", false},
@@ -206,15 +211,15 @@ TEST(KeyTables, ConsoleShiftStateMakesTheModifiedKey) {
     bool shift;
   };
   const ShiftCase cases[] = {
-      {Ext(72), 1, Ext(72), true},    // Shift-Up
-      {Ext(75), 2, Ext(75), false},   // AltGr alone is no PC modifier
-      {Ext(75), 4, Ext(115), false},  // Ctrl-Left
-      {Ext(79), 5, Ext(117), true},   // Ctrl-Shift-End
-      {Ext(81), 8, Ext(161), false},  // Alt-PgDn
-      {Ext(59), 1, Ext(84), true},    // Shift-F1
-      {Ext(72), 0, Ext(72), false},   // nothing held
-      {"a", 1, "a", false},           // characters carry their own case
-      {Ext(15), 1, Ext(15), false},   // Shift-Tab is not a plain key
+      {Key("<Up>"), 1, Key("<Up>"), true},         // Shift-Up
+      {Key("<Left>"), 2, Key("<Left>"), false},    // AltGr alone is no PC modifier
+      {Key("<Left>"), 4, Key("<C-Left>"), false},  // Ctrl-Left
+      {Key("<End>"), 5, Key("<C-End>"), true},     // Ctrl-Shift-End
+      {Key("<PgDn>"), 8, Key("<A-PgDn>"), false},  // Alt-PgDn
+      {Key("<F1>"), 1, Key("<S-F1>"), true},       // Shift-F1
+      {Key("<Up>"), 0, Key("<Up>"), false},        // nothing held
+      {"a", 1, "a", false},                        // characters carry their own case
+      {Key("<S-Tab>"), 1, Key("<S-Tab>"), false},  // Shift-Tab is not a plain key
   };
   for (const ShiftCase& c : cases) {
     KeyEvent ev{c.key, false};
@@ -261,7 +266,7 @@ TEST(KeyDecoder, EscapeAndLetterInOneBurstIsAlt) {
   d.feed("\x1b", 1000);
   d.feed("c", 1010);  // before the delay is over
   ASSERT_EQ(d.keys.size(), 1u);
-  EXPECT_EQ(d.keys[0].key, Ext(46));
+  EXPECT_EQ(d.keys[0].key, Key("<A-c>"));
 
   KeyDecoder late(50);
   late.feed("\x1b", 1000);
@@ -279,7 +284,7 @@ TEST(KeyDecoder, SequenceSplitAcrossReadsIsJoined) {
   EXPECT_TRUE(d.keys.empty());
   d.feed("D", 1002);
   ASSERT_EQ(d.keys.size(), 1u);
-  EXPECT_EQ(d.keys[0].key, Ext(115));
+  EXPECT_EQ(d.keys[0].key, Key("<C-Left>"));
 
   d.keys.clear();
   d.feed("\xe2\x95", 2000);
@@ -303,13 +308,13 @@ TEST(KeyDecoder, UnfinishedSequenceIsDroppedAtTheDeadline) {
 TEST(KeyDecoder, TerminalDefinitionComesFirst) {
   KeyDecoder d;
   // A terminal whose F1 is "ESC [ 1 1 ~" and whose Shift-Left is ESC [ 2 D.
-  d.define("\x1b[2D", KeyEvent{Ext(75), true});
+  d.define("\x1b[2D", KeyEvent{Key("<Left>"), true});
   auto keys = DecodeAll(d, "\x1b[2D");
   ASSERT_EQ(keys.size(), 1u);
-  EXPECT_EQ(keys[0].key, Ext(75));
+  EXPECT_EQ(keys[0].key, Key("<Left>"));
   EXPECT_TRUE(keys[0].shift);
   // Sequences that do not start with Escape are keys already.
-  d.define("\x7f", KeyEvent{Ext(83), false});
+  d.define("\x7f", KeyEvent{Key("<Del>"), false});
   keys = DecodeAll(d, "\x7f");
   EXPECT_EQ(keys[0].key, "\x08");
 }

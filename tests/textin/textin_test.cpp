@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/keys.h"
 #include "platform/testing/headless_platform.h"
-#include "services/keyboard.h"
+#include "services/cursor.h"
+#include "services/sound.h"
 #include "services/video.h"
 #include "support/screen_fixture.h"
 

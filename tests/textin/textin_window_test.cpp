@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/keys.h"
 #include "platform/testing/headless_platform.h"
-#include "services/keyboard.h"
+#include "services/cursor.h"
 #include "services/video.h"
 #include "textin/textin.h"
 

@@ -1,0 +1,104 @@
+// The painter: draws the whole window from the editor's state, the text
+// rows, the frame with its ruler, scroll bars and line and column
+// indicators, and the block highlight. The editing code changes only the
+// text, the cursor, the view and the block; the window is painted from them
+// after each key, so what it shows never depends on what was there before.
+#include <string>
+
+#include "editor/editor_internal.h"
+#include "services/video.h"
+
+namespace quelp {
+
+namespace {
+
+constexpr int kBarAttr = 112;
+constexpr int kNumberAttr = 63;
+constexpr int kSeparatorAttr = 48;
+
+constexpr char kDiamond = 4;
+constexpr char kUpDownArrow = 18;
+constexpr char kVertical = static_cast<char>(179);
+constexpr char kShade = static_cast<char>(176);
+constexpr char kArrowUp = 24;
+constexpr char kArrowDown = 25;
+constexpr char kCornerBottomLeft = static_cast<char>(192);
+constexpr char kArrowLeft = 27;
+constexpr char kArrowRight = 26;
+constexpr char kThumb = 8;
+
+// `width` characters of the marked ruler from position view + 1.
+std::string RulerSlice(const EditorContext& ed, int view, int width) {
+  std::string shown(static_cast<size_t>(MaxInt(width, 0)), ' ');
+  for (int i = 0; i < width; ++i) {
+    size_t at = static_cast<size_t>(view + i);  // position view + 1 + i, 1-based
+    if (at < ed.markedRuler.size()) shown[i] = ed.markedRuler[at];
+  }
+  return shown;
+}
+
+std::string RightAligned(int n, int width) {
+  std::string digits = IntToStr(n);
+  if (StrLen(digits) >= width) return digits.substr(digits.size() - static_cast<size_t>(width));
+  return std::string(static_cast<size_t>(width) - digits.size(), ' ') + digits;
+}
+
+// The row of the vertical thumb below the up arrow: where the cursor line
+// lies in the text, 0 while the whole text fits in the window.
+int VerticalThumb(const EditorState& st) {
+  if (st.WindowRows > st.LastLine) return 0;
+  return MinInt((st.CursorLine * (st.WindowRows - 3)) / st.LastLine, st.WindowRows - 3);
+}
+
+// The column of the horizontal thumb right of the left arrow: where the
+// cursor column lies between column 1 and the margin (or column 256).
+int HorizontalThumb(const EditorState& st) {
+  int d = st.WrapColumn != 0 ? st.WrapColumn + 1 : 256;
+  return MinInt(((st.WindowColumns - 10) * st.CursorColumn) / d, st.WindowColumns - 11);
+}
+
+void PaintFrame(EditorContext& ed) {
+  EditorState& st = *ed.st;
+  Services& sv = ed.sv;
+  const int top = st.ScreenRow - 1, bottom = st.ScreenRow + st.WindowRows;
+  const int left = st.ScreenColumn - 1, right = st.ScreenColumn + st.WindowColumns;
+  auto put = [&](char c, int row, int col, int attr) {
+    PrintAt(sv, std::string(1, c), row, col, attr);
+  };
+  put(kDiamond, top, left, ed.FrameColour);
+  PrintAt(sv, RulerSlice(ed, st.ViewColumn, st.WindowColumns), top, st.ScreenColumn, kBarAttr);
+  put(kUpDownArrow, top, right, ed.FrameColour);
+  for (int i = 0; i < st.WindowRows; ++i) {
+    put(kVertical, st.ScreenRow + i, left, ed.FrameColour);
+    put(kShade, st.ScreenRow + i, right, kBarAttr);
+  }
+  put(kArrowUp, st.ScreenRow, right, kBarAttr);
+  put(kArrowDown, st.ScreenRow + st.WindowRows - 1, right, kBarAttr);
+  put(kThumb, st.ScreenRow + 1 + VerticalThumb(st), right, kBarAttr);
+
+  put(kCornerBottomLeft, bottom, left, ed.FrameColour);
+  PrintAt(sv, RightAligned(st.CursorLine, 4), bottom, st.ScreenColumn, kNumberAttr);
+  put(':', bottom, st.ScreenColumn + 4, kSeparatorAttr);
+  PrintAt(sv, RightAligned(st.CursorColumn, 3), bottom, st.ScreenColumn + 5, kNumberAttr);
+  std::string bar(1, kArrowLeft);
+  bar.append(static_cast<size_t>(MaxInt(st.WindowColumns - 10, 0)), kShade);
+  bar += kArrowRight;
+  PrintAt(sv, bar, bottom, st.ScreenColumn + 8, kBarAttr);
+  put(kThumb, bottom, st.ScreenColumn + 9 + HorizontalThumb(st), kBarAttr);
+  put(kDiamond, bottom, right, ed.FrameColour);
+}
+
+}  // namespace
+
+void PaintWindow(EditorContext& ed) {
+  EditorState& st = *ed.st;
+  std::string row;
+  for (int i = 0; i < st.WindowRows; ++i) {
+    ShownPart(ed, st.ViewLine + i, st.ViewColumn, st.WindowColumns, row);
+    PrintAt(ed.sv, row, st.ScreenRow + i, st.ScreenColumn, st.TextColour);
+  }
+  if (st.Framed != 0) PaintFrame(ed);
+  if (ed.mark.MarkActive) PaintBlockHighlight(ed);
+}
+
+}  // namespace quelp
