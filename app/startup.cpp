@@ -1,8 +1,10 @@
 // Start-up: the colour scheme from the display type, the banner and its
 // pause, the start directory, and the main screen that stays for the run.
 #include "app/flow.h"
+#include "editor/description_window.h"
 #include "services/cursor.h"
 #include "services/disk.h"
+#include "services/keyboard.h"
 #include "services/strings.h"
 #include "services/video.h"
 
@@ -44,13 +46,7 @@ void ShowBanner(AppContext& app) {
   ClearScreen(app);
   PrintAt(app.sv, "Quelp  Tagwriterworks  Made by Brambleworthian; free to copy and share.",
           kBannerRow, 1, MakeAttr(7, 0));
-  Platform& platform = app.sv.platform;
-  const uint32_t start = platform.ticks();
-  while (!platform.peekKey()) {
-    const uint32_t passed = platform.ticks() - start;
-    if (passed >= kBannerTicks) break;
-    platform.waitInput(static_cast<int>(kBannerTicks - passed));
-  }
+  WaitForKeyOrTicks(app.sv, kBannerTicks);
   ClearScreen(app);
 }
 
@@ -78,20 +74,13 @@ void DrawMainScreen(AppContext& app) {
 
 // The editor's window and habits, fixed for the whole run.
 void SetUpEditorState(AppContext& app) {
-  app.editorState = EditorState{};
-  app.editorState.WindowRows = 10;
-  app.editorState.WindowColumns = 50;
-  app.editorState.WrapColumn = 45;
-  app.editorState.TabWidth = 4;
-  app.editorState.TextColour = app.ColourDisplay ? 23 : 7;
-  app.editorState.Framed = kTrue;
+  app.editorState = DescriptionWindowState(app.ColourDisplay ? 23 : 7);
 }
 
 }  // namespace
 
 void ClearScreen(AppContext& app) {
-  for (auto& cell : app.sv.platform.page.cells)
-    cell = Cell{' ', static_cast<uint8_t>(app.CurrentColour)};
+  ClearPage(app.sv, app.CurrentColour);
   SetCursorPos(app.sv, 1, 1);
 }
 

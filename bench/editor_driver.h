@@ -10,9 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/description_window.h"
 #include "editor/editor.h"
-#include "platform/headless_platform.h"
 #include "platform/keys.h"
+#include "platform/testing/headless_platform.h"
 #include "services/cursor.h"
 #include "services/services.h"
 #include "services/video.h"
@@ -30,12 +31,7 @@ struct EditorDriver {
 
   explicit EditorDriver(const std::vector<std::string>& text = {}) {
     platform.throwAtScriptEnd = false;
-    st.WindowRows = 10;
-    st.WindowColumns = 50;
-    st.WrapColumn = 45;
-    st.TabWidth = 4;
-    st.TextColour = 0x17;
-    st.Framed = kTrue;
+    st = DescriptionWindowState(0x17);
     lines.assign(16, std::string());
     for (int n = 1; n <= 10; ++n) lines[n] = std::string(45, ' ');
     for (size_t i = 0; i < text.size() && i < 15; ++i) lines[i + 1] = text[i];

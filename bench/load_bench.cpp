@@ -14,8 +14,8 @@
 
 #include "app/app_context.h"
 #include "app/flow.h"
-#include "platform/headless_platform.h"
-#include "platform/host_fs.h"
+#include "platform/testing/faulty_fs.h"
+#include "platform/testing/headless_platform.h"
 
 namespace quelp::bench {
 namespace {

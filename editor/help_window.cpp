@@ -94,8 +94,8 @@ void ShowHelp(EditorContext& ed) {
   for (;;) {
     const int peeked = PeekKey(sv);
     // A waiting key of code 0 peeks as 0 too: it is a key all the same.
-    if (peeked == 0 && sv.platform.peekKey() == nullptr) {
-      sv.platform.waitKey();
+    if (peeked == 0 && !KeyWaiting(sv)) {
+      WaitForKey(sv);
       continue;
     }
     if (SwitchesPage(peeked)) {

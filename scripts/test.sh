@@ -24,6 +24,10 @@ else
   echo "test.sh: no private print service; its tests are skipped (and fail under CI)" >&2
 fi
 
+# No file includes a header of a layer above its own (every build checks
+# it too).
+./scripts/check-layers.sh
+
 # The sources are formatted as .clang-format says. Another major version of
 # clang-format lays some constructs out otherwise, so the check holds only
 # for the one the tree is formatted with.

@@ -25,4 +25,17 @@ void WaitForKey(Services& sv) {
   while (!sv.platform.peekKey()) sv.platform.waitKey();
 }
 
+bool KeyWaiting(Services& sv) {
+  return sv.platform.peekKey() != nullptr;
+}
+
+void WaitForKeyOrTicks(Services& sv, uint32_t ticks) {
+  const uint32_t start = sv.platform.ticks();
+  while (!sv.platform.peekKey()) {
+    const uint32_t passed = sv.platform.ticks() - start;
+    if (passed >= ticks) break;
+    sv.platform.waitInput(static_cast<int>(ticks - passed));
+  }
+}
+
 }  // namespace quelp

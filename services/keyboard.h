@@ -3,6 +3,8 @@
 // comes with platform/keys.h.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/keys.h"
 #include "services/services.h"
 
@@ -15,5 +17,10 @@ int PeekKey(Services& sv);
 int ShiftDown(Services& sv);
 // Blocks until a key is waiting (the key is left in the queue).
 void WaitForKey(Services& sv);
+// True when a key is waiting, a key of code 0 too.
+bool KeyWaiting(Services& sv);
+// Blocks until a key is waiting or `ticks` clock ticks have passed since
+// the call (the key is left in the queue).
+void WaitForKeyOrTicks(Services& sv, uint32_t ticks);
 
 }  // namespace quelp

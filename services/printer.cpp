@@ -1,6 +1,6 @@
 #include "services/printer.h"
 
-#include "platform/printer_port.h"
+#include "platform/printers/printer_port.h"
 #include "services/strings.h"
 
 namespace quelp {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/printer_port.h"
+#include "platform/printers/printer_port.h"
 
 namespace quelp {
 

@@ -67,6 +67,9 @@ int Frequency(int octave, int semitone) {
   double hz = 440.0 * kSemitoneRatio[within];
   hz = octaves >= 0 ? hz * static_cast<double>(1 << octaves)
                     : hz / static_cast<double>(1 << -octaves);
+  // hz is positive, so adding a half rounds to the nearest; lround would
+  // bring in the maths library the program does without.
+  // NOLINTNEXTLINE(bugprone-incorrect-roundings)
   return static_cast<int>(hz + 0.5);
 }
 

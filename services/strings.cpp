@@ -32,10 +32,11 @@ std::string TrimBlanks(const std::string& s) {
   return s.substr(first, last - first);
 }
 
-std::string TrimTrailingBlanks(const std::string& s) {
+std::string TrimTrailingBlanks(std::string s) {
   size_t last = s.size();
   while (last > 0 && Blank(s[last - 1])) --last;
-  return s.substr(0, last);
+  s.resize(last);
+  return s;
 }
 
 int LeadingBlanks(const std::string& s) {

@@ -22,7 +22,7 @@ int MinInt(int a, int b);
 int StrLen(const std::string& s);
 int IsBlank(const std::string& s);
 std::string TrimBlanks(const std::string& s);
-std::string TrimTrailingBlanks(const std::string& s);
+std::string TrimTrailingBlanks(std::string s);
 int LeadingBlanks(const std::string& s);
 int FirstCharCode(const std::string& s);
 std::string IntToStr(int n);

@@ -243,4 +243,8 @@ void ScrollRectRight(Services& sv, int row1, int col1, int row2, int col2, int c
     }
 }
 
+void ClearPage(Services& sv, int colour) {
+  for (auto& cell : sv.platform.page.cells) cell = Cell{' ', static_cast<uint8_t>(colour)};
+}
+
 }  // namespace quelp

@@ -32,6 +32,8 @@ void PrintBufferBlock(Services& sv, const char* buffer, int stride, int count, i
                       int width, int colour);
 void DrawBox(Services& sv, int row1, int col1, int row2, int col2, int style, int colour);
 void ColorRect(Services& sv, int row1, int col1, int row2, int col2, int colour);
+// Every cell of the page a blank in `colour`.
+void ClearPage(Services& sv, int colour);
 
 using CellBuffer = std::vector<Cell>;
 int RectCells(int row1, int col1, int row2, int col2);

@@ -378,7 +378,7 @@ void TEXTINWindow(Services& sv, std::string& text, int maxlen, int window, int n
       break;
     }
     // Sleep until a key comes rather than polling tick by tick.
-    if (!sv.platform.peekKey()) WaitForKey(sv);
+    WaitForKey(sv);
     const KeyString key = ReadKey(sv);
     if (key.empty()) continue;
     HandleKey(f, key);

@@ -20,7 +20,7 @@
 
 #include "platform/drives.h"
 #include "platform/host_fs.h"
-#include "platform/printer_probe.h"
+#include "platform/printers/printer_probe.h"
 #include "platform/terminal/cell_style.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/key_tables.h"

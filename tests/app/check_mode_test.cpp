@@ -18,9 +18,9 @@ namespace quelp {
 namespace {
 
 using testing::MakeZip;
-using testing::ReadBytes;
+using testing::ReadFile;
 using testing::TempDir;
-using testing::WriteBytes;
+using testing::WriteFile;
 
 struct ModeRun {
   int status = 0;
@@ -106,7 +106,7 @@ TEST(CheckMode, EachProblemOfADescriptionIsOneLine) {
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    WriteBytes(dir / "FILE_ID.DIZ", c.bytes);
+    WriteFile(dir / "FILE_ID.DIZ", c.bytes);
     const ModeRun run = RunMode(dir, Check(), {dir / "FILE_ID.DIZ"});
     EXPECT_EQ(run.out, WithPath(c.out, "T/FILE_ID.DIZ"));
     EXPECT_EQ(run.err, "");
@@ -117,7 +117,7 @@ TEST(CheckMode, EachProblemOfADescriptionIsOneLine) {
 TEST(CheckMode, ADirectoryIsCheckedThroughItsDescriptionInAnyCase) {
   TempDir dir;
   std::filesystem::create_directory(dir / "area");
-  WriteBytes(dir / "area/file_id.diz", "Title\r\n");
+  WriteFile(dir / "area/file_id.diz", "Title\r\n");
   const ModeRun run = RunMode(dir, Check(), {dir / "area"});
   EXPECT_EQ(run.out,
             "T/area/file_id.diz:1: separator missing or misplaced: no hyphen in line 1 or 2\n");
@@ -131,10 +131,10 @@ TEST(CheckMode, ADirectoryIsCheckedThroughItsDescriptionInAnyCase) {
 
 TEST(CheckMode, WhatCannotBeReadIsReportedWithItsReason) {
   TempDir dir;
-  WriteBytes(dir / "BROKEN.ZIP", "PK\3\4 this is no archive");
-  WriteBytes(dir / "good.diz", "A - b\r\n");
+  WriteFile(dir / "BROKEN.ZIP", "PK\3\4 this is no archive");
+  WriteFile(dir / "good.diz", "A - b\r\n");
   // A sparse file of a gigabyte is refused without being read whole.
-  WriteBytes(dir / "HUGE.DIZ", "A - b\r\n");
+  WriteFile(dir / "HUGE.DIZ", "A - b\r\n");
   std::filesystem::resize_file(dir / "HUGE.DIZ", 1ull << 30);
   const ModeRun run = RunMode(
       dir, Check(), {dir / "missing", dir / "BROKEN.ZIP", dir / "good.diz", dir / "HUGE.DIZ"});
@@ -151,10 +151,10 @@ TEST(CheckMode, WhatCannotBeReadIsReportedWithItsReason) {
 
 TEST(CheckMode, AnArchiveIsCheckedThroughItsTopLevelDescription) {
   TempDir dir;
-  WriteBytes(dir / "GOOD.ZIP", MakeZip({{"PROG.EXE", "MZ"}, {"File_Id.Diz", "A - b\r\n"}}));
-  WriteBytes(dir / "LF.ZIP", MakeZip({{"FILE_ID.DIZ", "A - b\n"}}));
+  WriteFile(dir / "GOOD.ZIP", MakeZip({{"PROG.EXE", "MZ"}, {"File_Id.Diz", "A - b\r\n"}}));
+  WriteFile(dir / "LF.ZIP", MakeZip({{"FILE_ID.DIZ", "A - b\n"}}));
   // Only the top level counts: a description in a folder is not the archive's.
-  WriteBytes(dir / "NONE.ZIP", MakeZip({{"DOCS/FILE_ID.DIZ", "A - b\r\n"}}));
+  WriteFile(dir / "NONE.ZIP", MakeZip({{"DOCS/FILE_ID.DIZ", "A - b\r\n"}}));
   const ModeRun run = RunMode(dir, Check(), {dir / "GOOD.ZIP", dir / "LF.ZIP", dir / "NONE.ZIP"});
   EXPECT_EQ(run.out,
             "T/LF.ZIP/FILE_ID.DIZ:1: line ends in LF, not CR LF\n"
@@ -165,7 +165,7 @@ TEST(CheckMode, AnArchiveIsCheckedThroughItsTopLevelDescription) {
 TEST(CheckMode, WithoutLibzipAnArchiveIsOneLineOfErrorAndExitTwo) {
   TempDir dir;
   const std::string bytes = MakeZip({{"PROG.EXE", "MZ"}});
-  WriteBytes(dir / "NONE.ZIP", bytes);
+  WriteFile(dir / "NONE.ZIP", bytes);
   UseZipLibrary("libquelp-no-such-libzip.so.0");
   const ModeRun check = RunMode(dir, Check(), {dir / "NONE.ZIP"});
   const ModeRun fix = RunMode(dir, Fix(), {dir / "NONE.ZIP"});
@@ -175,19 +175,19 @@ TEST(CheckMode, WithoutLibzipAnArchiveIsOneLineOfErrorAndExitTwo) {
     EXPECT_EQ(run.err, "quelp: T/NONE.ZIP: libzip cannot be loaded, so no archive can be read\n");
     EXPECT_EQ(run.status, 2);
   }
-  EXPECT_EQ(ReadBytes(dir / "NONE.ZIP"), bytes);
+  EXPECT_EQ(ReadFile(dir / "NONE.ZIP"), bytes);
 }
 
 TEST(CheckMode, RecursiveFindsDescriptionsAndArchivesAndNoLoops) {
   TempDir dir;
   namespace fs = std::filesystem;
   fs::create_directories(dir / "a/b");
-  WriteBytes(dir / "a/FILE_ID.DIZ", "A - b\r\n");
-  WriteBytes(dir / "a/b/UPLOAD.DIZ", "no separator\r\n");
-  WriteBytes(dir / "a/b/GAME.ZIP", MakeZip({{"FILE_ID.DIZ", "A - b \r\n"}}));
-  WriteBytes(dir / "a/b/readme.txt", "not a description\n");
+  WriteFile(dir / "a/FILE_ID.DIZ", "A - b\r\n");
+  WriteFile(dir / "a/b/UPLOAD.DIZ", "no separator\r\n");
+  WriteFile(dir / "a/b/GAME.ZIP", MakeZip({{"FILE_ID.DIZ", "A - b \r\n"}}));
+  WriteFile(dir / "a/b/readme.txt", "not a description\n");
   fs::create_directory_symlink("..", dir / "a/b/up");  // a loop
-  WriteBytes(dir / "a/OLD.LZH", "-lh5- an archive of another kind");
+  WriteFile(dir / "a/OLD.LZH", "-lh5- an archive of another kind");
   CheckOptions options = Check();
   options.recursive = true;
   const ModeRun run = RunMode(dir, options, {dir.path});
@@ -244,12 +244,12 @@ TEST(CheckMode, FixChangesOnlyWhatConformanceNeeds) {
     for (const FixCase& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (dryRun ? " (dry run)" : ""));
       TempDir dir;
-      WriteBytes(dir / "FILE_ID.DIZ", c.bytes);
+      WriteFile(dir / "FILE_ID.DIZ", c.bytes);
       const ModeRun run = RunMode(dir, Fix(dryRun), {dir / "FILE_ID.DIZ"});
       EXPECT_EQ(run.out, WithPath(c.out, "T/FILE_ID.DIZ"));
       EXPECT_EQ(run.err, "");
       EXPECT_EQ(run.status, c.status);
-      EXPECT_EQ(ReadBytes(dir / "FILE_ID.DIZ"), dryRun ? c.bytes : c.fixed);
+      EXPECT_EQ(ReadFile(dir / "FILE_ID.DIZ"), dryRun ? c.bytes : c.fixed);
       if (!dryRun) {
         // What was fixed now passes the check.
         const ModeRun again = RunMode(dir, Check(), {dir / "FILE_ID.DIZ"});
@@ -264,20 +264,20 @@ TEST(CheckMode, FixChangesOnlyWhatConformanceNeeds) {
 
 TEST(CheckMode, FixKeepsPermissionBitsAndLeavesReadOnlyFiles) {
   TempDir dir;
-  WriteBytes(dir / "FILE_ID.DIZ", "A - b\n");
+  WriteFile(dir / "FILE_ID.DIZ", "A - b\n");
   ::chmod((dir / "FILE_ID.DIZ").c_str(), 0640);
   EXPECT_EQ(RunMode(dir, Fix(), {dir / "FILE_ID.DIZ"}).status, 0);
   struct stat st {};
   ::stat((dir / "FILE_ID.DIZ").c_str(), &st);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
-  EXPECT_EQ(ReadBytes(dir / "FILE_ID.DIZ"), "A - b\r\n");
+  EXPECT_EQ(ReadFile(dir / "FILE_ID.DIZ"), "A - b\r\n");
 
-  WriteBytes(dir / "FILE_ID.DIZ", "A - b\n");
+  WriteFile(dir / "FILE_ID.DIZ", "A - b\n");
   ::chmod((dir / "FILE_ID.DIZ").c_str(), 0444);
   const ModeRun run = RunMode(dir, Fix(), {dir / "FILE_ID.DIZ"});
   EXPECT_EQ(run.err, "quelp: T/FILE_ID.DIZ: not written: Read-only conflict\n");
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(ReadBytes(dir / "FILE_ID.DIZ"), "A - b\n");
+  EXPECT_EQ(ReadFile(dir / "FILE_ID.DIZ"), "A - b\n");
 }
 
 TEST(CheckMode, AFixThatCannotBeWrittenLeavesTheOldFile) {
@@ -290,7 +290,7 @@ TEST(CheckMode, AFixThatCannotBeWrittenLeavesTheOldFile) {
     std::vector<std::string> log;
     {
       TempDir dir;
-      WriteBytes(dir / name, before);
+      WriteFile(dir / name, before);
       FaultyFs counting(MakePosixFs());
       RunMode(dir, Fix(), {dir / name}, &counting);
       log = counting.log;
@@ -298,7 +298,7 @@ TEST(CheckMode, AFixThatCannotBeWrittenLeavesTheOldFile) {
     ASSERT_GT(log.size(), 5u);
     for (size_t n = 0; n < log.size(); ++n) {
       TempDir dir;
-      WriteBytes(dir / name, before);
+      WriteFile(dir / name, before);
       const std::string& call = log[n];
       int nth = 0;
       for (size_t k = 0; k <= n; ++k) nth += log[k] == call;
@@ -306,7 +306,7 @@ TEST(CheckMode, AFixThatCannotBeWrittenLeavesTheOldFile) {
       faulty.failCall(call, nth, EIO);
       const ModeRun run = RunMode(dir, Fix(), {dir / name}, &faulty);
       SCOPED_TRACE(name + ": call " + std::to_string(n + 1) + " (" + call + ")");
-      const std::string after = ReadBytes(dir / name);
+      const std::string after = ReadFile(dir / name);
       // A failure after the new file took its place changes nothing.
       if (run.status == 0) {
         EXPECT_EQ(RunMode(dir, Check(), {dir / name}).out, "");
@@ -324,17 +324,17 @@ TEST(CheckMode, FixRewritesAnArchivesDescriptionAndNothingElse) {
   const std::string before = MakeZip({{"PROG.EXE", std::string(3000, 'p')},
                                       {"file_id.diz", "A - b  \n"},
                                       {"README", "read me", true}});
-  WriteBytes(dir / "UPLOAD.ZIP", before);
+  WriteFile(dir / "UPLOAD.ZIP", before);
   const ModeRun dry = RunMode(dir, Fix(true), {dir / "UPLOAD.ZIP"});
   EXPECT_EQ(dry.out,
             "T/UPLOAD.ZIP/file_id.diz: fixed: line ends made CR LF, blanks removed at the end of 1 "
             "line\n");
-  EXPECT_EQ(ReadBytes(dir / "UPLOAD.ZIP"), before);
+  EXPECT_EQ(ReadFile(dir / "UPLOAD.ZIP"), before);
 
   const ModeRun run = RunMode(dir, Fix(), {dir / "UPLOAD.ZIP"});
   EXPECT_EQ(run.out, dry.out);
   EXPECT_EQ(run.status, 0);
-  const std::string after = ReadBytes(dir / "UPLOAD.ZIP");
+  const std::string after = ReadFile(dir / "UPLOAD.ZIP");
   EXPECT_EQ(testing::MemberNames(after),
             (std::vector<std::string>{"PROG.EXE", "file_id.diz", "README"}));
   EXPECT_EQ(testing::Member(after, "file_id.diz").bytes, "A - b\r\n");
@@ -364,8 +364,8 @@ TEST(CheckMode, TheCorpus) {
     ++files;
     SCOPED_TRACE(entry.path().filename().string());
     TempDir dir;
-    const std::string bytes = ReadBytes(entry.path().string());
-    WriteBytes(dir / "FILE_ID.DIZ", bytes);
+    const std::string bytes = ReadFile(entry.path().string());
+    WriteFile(dir / "FILE_ID.DIZ", bytes);
     const ModeRun check = RunMode(dir, Check(), {dir / "FILE_ID.DIZ"});
     EXPECT_NE(check.status, 2) << check.err;
     EXPECT_EQ(check.status == 0, check.out.empty());
@@ -377,7 +377,7 @@ TEST(CheckMode, TheCorpus) {
       EXPECT_EQ(after.out, "");
     } else {
       EXPECT_EQ(fix.status, 1);
-      EXPECT_EQ(ReadBytes(dir / "FILE_ID.DIZ"), bytes);
+      EXPECT_EQ(ReadFile(dir / "FILE_ID.DIZ"), bytes);
       EXPECT_NE(fix.out.find(": not fixed: "), std::string::npos) << fix.out;
     }
   }

@@ -13,28 +13,14 @@
 #include <string>
 
 #include "app/app_context.h"
-#include "platform/headless_platform.h"
 #include "platform/keys.h"
+#include "platform/testing/headless_platform.h"
 #include "services/services.h"
+#include "support/files.h"
 #include "support/screen_fixture.h"
+#include "support/temp_dir.h"
 
 namespace quelp::testing {
-
-inline std::string MakeTempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "quelp-files-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
-  return pattern;
-}
-
-inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-inline std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 inline void MakeReadOnly(const std::filesystem::path& path) {
   chmod(path.c_str(), S_IRUSR | S_IRGRP | S_IROTH);
@@ -42,19 +28,13 @@ inline void MakeReadOnly(const std::filesystem::path& path) {
 
 class WorkflowFixture : public ::testing::Test {
  protected:
-  WorkflowFixture() : root(MakeTempDir()) {
+  WorkflowFixture() : root(tempDir.path) {
     platform.driveTable.drives['D'] = Drive{root.string(), root.string()};
     platform.driveTable.current = 'D';
     app.StartDirectory = "D:\\";
     app.PathEntry = app.StartDirectory;
     app.CurrentColour = 7;
     BlankText();
-  }
-  ~WorkflowFixture() override {
-    std::error_code ec;
-    std::filesystem::permissions(root, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(root, ec);
   }
 
   // The text as the main menu re-creates it.
@@ -92,6 +72,7 @@ class WorkflowFixture : public ::testing::Test {
     return cells;
   }
 
+  TempDir tempDir;
   std::filesystem::path root;
   HeadlessPlatform platform;
   Services sv{platform};

@@ -8,7 +8,7 @@
 
 #include "app/flow.h"
 #include "app/load_save_fixture.h"
-#include "platform/host_fs.h"
+#include "platform/testing/faulty_fs.h"
 
 namespace quelp::testing {
 namespace {
@@ -17,7 +17,7 @@ class LoadTest : public WorkflowFixture {
  protected:
   // Loads D:\FILE_ID.DIZ holding `bytes` by accepting the offered "D:".
   Screen LoadBytes(const std::string& bytes) {
-    WriteBytes(root / "FILE_ID.DIZ", bytes);
+    WriteFile(root / "FILE_ID.DIZ", bytes);
     app.PathEntry = "D:";
     Enter();
     return DriveDirectoryEntry(app);
@@ -111,7 +111,7 @@ TEST_F(LoadTest, TheFieldOffersTheDirectoryOfTheLastFile) {
 TEST_F(LoadTest, AnOfferLongerThanTheFieldIsOfferedForEditing) {
   const std::string deep = "A_DIRECTORY_NAME_30_CHARACTERS";
   std::filesystem::create_directory(root / deep);
-  WriteBytes(root / deep / "FILE_ID.DIZ", "deep\r\n");
+  WriteFile(root / deep / "FILE_ID.DIZ", "deep\r\n");
   app.PathEntry = "D:\\" + deep;  // 33 characters
   EXPECT_THROW(DriveDirectoryEntry(app), ScriptEnd);
   // The window shows the first 30 characters, the marker after it the rest.
@@ -144,7 +144,7 @@ TEST_F(LoadTest, BackwardExitsLeaveForTheMainMenu) {
 
 TEST_F(LoadTest, TypedPathsNameTheFileWorkedOn) {
   std::filesystem::create_directory(root / "WORK");
-  WriteBytes(root / "WORK" / "FILE_ID.DIZ", "In work\r\n");
+  WriteFile(root / "WORK" / "FILE_ID.DIZ", "In work\r\n");
   for (const std::string typed : {"d:\\work\\", "d:\\work\\file_id.diz", " D:\\WORK\\\\\\ "}) {
     SCOPED_TRACE(typed);
     BlankText();
@@ -164,9 +164,9 @@ struct FailureCase {
 
 TEST_F(LoadTest, FailuresAreShownWithTheAbortRetryPrompt) {
   std::filesystem::create_directory(root / "LONG");
-  WriteBytes(root / "LONG" / "FILE_ID.DIZ", "ok\r\n" + std::string(50, 'x') + "\r\n");
+  WriteFile(root / "LONG" / "FILE_ID.DIZ", "ok\r\n" + std::string(50, 'x') + "\r\n");
   std::filesystem::create_directory(root / "LF");
-  WriteBytes(root / "LF" / "FILE_ID.DIZ", std::string(60, 'x'));
+  WriteFile(root / "LF" / "FILE_ID.DIZ", std::string(60, 'x'));
   // A directory where the file should be: it cannot be opened as a file.
   std::filesystem::create_directories(root / "HELD" / "FILE_ID.DIZ");
   const std::vector<FailureCase> cases = {
@@ -206,7 +206,7 @@ TEST_F(LoadTest, AReadErrorIsReported) {
   auto faulty = std::make_unique<FaultyFs>(MakePosixFs());
   FaultyFs* fs = faulty.get();
   platform.hostFs = std::move(faulty);
-  WriteBytes(root / "FILE_ID.DIZ", "one\r\ntwo\r\n");
+  WriteFile(root / "FILE_ID.DIZ", "one\r\ntwo\r\n");
   fs->failCall("read", 1, EIO);
   app.PathEntry = "D:";
   Enter();
@@ -218,7 +218,7 @@ TEST_F(LoadTest, AReadErrorIsReported) {
 TEST_F(LoadTest, RetryAfterTheDriveBecomesReadable) {
   Drive& drive = AddDrive(platform.driveTable, 'A', root.string());
   drive.ready = false;
-  WriteBytes(root / "FILE_ID.DIZ", "on the floppy\r\n");
+  WriteFile(root / "FILE_ID.DIZ", "on the floppy\r\n");
   TypeField("a:");
   EXPECT_THROW(DriveDirectoryEntry(app), ScriptEnd);
   EXPECT_EQ(MessageRow(3), "   Unable to read A: drive.");
@@ -235,9 +235,9 @@ TEST_F(LoadTest, RetryAfterTheDriveBecomesReadable) {
 
 TEST_F(LoadTest, ARetriedLoadNeverMixesTwoFiles) {
   std::filesystem::create_directory(root / "BAD");
-  WriteBytes(root / "BAD" / "FILE_ID.DIZ", "first\r\nsecond\r\n" + std::string(55, 'x'));
+  WriteFile(root / "BAD" / "FILE_ID.DIZ", "first\r\nsecond\r\n" + std::string(55, 'x'));
   std::filesystem::create_directory(root / "GOOD");
-  WriteBytes(root / "GOOD" / "FILE_ID.DIZ", "\r\n\r\nthird only\r\n");
+  WriteFile(root / "GOOD" / "FILE_ID.DIZ", "\r\n\r\nthird only\r\n");
   TypeField("d:\\bad");
   Enter();  // Retry
   EXPECT_EQ(DriveDirectoryEntry(app), Screen::PathEntry);
@@ -250,7 +250,7 @@ TEST_F(LoadTest, ARetriedLoadNeverMixesTwoFiles) {
 
 TEST_F(LoadTest, TheRetriedEntryShowsItsPromptCleanly) {
   std::filesystem::create_directory(root / "A_RATHER_LONG_NAME");
-  WriteBytes(root / "A_RATHER_LONG_NAME" / "FILE_ID.DIZ", std::string(80, 'x'));
+  WriteFile(root / "A_RATHER_LONG_NAME" / "FILE_ID.DIZ", std::string(80, 'x'));
   TypeField("d:\\a_rather_long_name");
   Enter();
   EXPECT_EQ(DriveDirectoryEntry(app), Screen::PathEntry);

@@ -9,7 +9,7 @@
 
 #include "app/flow.h"
 #include "app/load_save_fixture.h"
-#include "platform/printer_scripted.h"
+#include "platform/testing/printer_scripted.h"
 #include "services/printer.h"
 #include "services/video.h"
 
@@ -33,7 +33,7 @@ class PrintTest : public WorkflowFixture {
   // Starts the printer afresh: nothing sent, every character taken except
   // those at the send numbers in `refused` (counted from 0, the readiness
   // test's space and backspace being sends 0 and 1).
-  void Reset(std::set<int> refused = {}, uint8_t status = kReady) {
+  void Reset(const std::set<int>& refused = {}, uint8_t status = kReady) {
     printer->sent.clear();
     printer->printed.clear();
     printer->script.clear();

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/flow.h"
-#include "platform/headless_platform.h"
+#include "platform/testing/headless_platform.h"
 #include "services/video.h"
 #include "support/screen_fixture.h"
 

@@ -9,7 +9,7 @@
 
 #include "app/flow.h"
 #include "app/load_save_fixture.h"
-#include "platform/host_fs.h"
+#include "platform/testing/faulty_fs.h"
 #include "services/video.h"
 
 namespace quelp::testing {
@@ -23,7 +23,7 @@ class SaveTest : public WorkflowFixture {
     return result;
   }
   std::string Saved(const std::string& relative = "FILE_ID.DIZ") {
-    return ReadBytes(root / relative);
+    return ReadFile(root / relative);
   }
 };
 
@@ -85,7 +85,7 @@ TEST_F(SaveTest, ANewDescriptionIsProposedInTheCurrentDirectory) {
 }
 
 TEST_F(SaveTest, ALoadedFileUnderItsOwnNameIsReplacedWithoutAQuestion) {
-  WriteBytes(root / "FILE_ID.DIZ", "old\r\n");
+  WriteFile(root / "FILE_ID.DIZ", "old\r\n");
   SetText({"new"});
   Enter();
   EXPECT_EQ(Save("D:\\FILE_ID.DIZ", kTrue), SaveResult::Written);
@@ -96,7 +96,7 @@ TEST_F(SaveTest, ALoadedFileUnderItsOwnNameIsReplacedWithoutAQuestion) {
 TEST_F(SaveTest, TheOwnNameIsNotCheckedAgain) {
   // A full disk: a new name would be refused, the loaded file's own is not.
   platform.driveTable.drives['D'].freeBytes = 0;
-  WriteBytes(root / "FILE_ID.DIZ", "old\r\n");
+  WriteFile(root / "FILE_ID.DIZ", "old\r\n");
   SetText({"new"});
   Enter();
   EXPECT_EQ(Save("d:\\file_id.diz", kTrue), SaveResult::Written);
@@ -110,7 +110,7 @@ TEST_F(SaveTest, TheOwnNameIsNotCheckedAgain) {
 }
 
 TEST_F(SaveTest, LeavingTheFieldCancels) {
-  WriteBytes(root / "FILE_ID.DIZ", "old\r\n");
+  WriteFile(root / "FILE_ID.DIZ", "old\r\n");
   SetText({"new"});
   for (const KeyString& key : {kEscapeKey, kUpKey, ExtendedKey(scan::kShiftTab)}) {
     platform.pushKey(key);
@@ -130,7 +130,7 @@ TEST_F(SaveTest, ADirectoryTypedGetsTheFileName) {
 }
 
 TEST_F(SaveTest, TheAlreadyExistsPrompt) {
-  WriteBytes(root / "FILE_ID.DIZ", "old\r\n");
+  WriteFile(root / "FILE_ID.DIZ", "old\r\n");
   SetText({"new"});
   Enter();
   EXPECT_THROW(Save("FILE_ID.DIZ", kFalse), ScriptEnd);
@@ -167,7 +167,7 @@ TEST_F(SaveTest, TheAlreadyExistsAnswers) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys.front());
-    WriteBytes(root / "FILE_ID.DIZ", "old\r\n");
+    WriteFile(root / "FILE_ID.DIZ", "old\r\n");
     SetText({"new"});
     Enter();
     for (const auto& key : c.keys) platform.pushKey(key);
@@ -178,7 +178,7 @@ TEST_F(SaveTest, TheAlreadyExistsAnswers) {
 }
 
 TEST_F(SaveTest, ReenterShowsTheSameName) {
-  WriteBytes(root / "FILE_ID.DIZ", "old\r\n");
+  WriteFile(root / "FILE_ID.DIZ", "old\r\n");
   SetText({"new"});
   Enter();
   platform.pushKey("2");
@@ -188,7 +188,7 @@ TEST_F(SaveTest, ReenterShowsTheSameName) {
 
 TEST_F(SaveTest, AnotherExistingNameAsksEvenForALoadedText) {
   std::filesystem::create_directory(root / "OTHER");
-  WriteBytes(root / "OTHER" / "FILE_ID.DIZ", "other\r\n");
+  WriteFile(root / "OTHER" / "FILE_ID.DIZ", "other\r\n");
   SetText({"mine"});
   TypeField("d:\\other");
   platform.pushKey("1");
@@ -205,7 +205,7 @@ struct SaveFailure {
 
 TEST_F(SaveTest, FailuresAreShownWithTheAbortRetryPrompt) {
   std::filesystem::create_directory(root / "RO");
-  WriteBytes(root / "RO" / "FILE_ID.DIZ", "read only\r\n");
+  WriteFile(root / "RO" / "FILE_ID.DIZ", "read only\r\n");
   MakeReadOnly(root / "RO" / "FILE_ID.DIZ");
   const std::vector<SaveFailure> cases = {
       {"a bad drive", "q:\\", "Invalid drive."},
@@ -233,7 +233,7 @@ TEST_F(SaveTest, FailuresAreShownWithTheAbortRetryPrompt) {
     EXPECT_THROW(Save("FILE_ID.DIZ", kFalse), ScriptEnd);
     EXPECT_EQ(Cells(3, 5, 10), "Save as:  ");
   }
-  EXPECT_EQ(ReadBytes(root / "RO" / "FILE_ID.DIZ"), "read only\r\n");
+  EXPECT_EQ(ReadFile(root / "RO" / "FILE_ID.DIZ"), "read only\r\n");
   EXPECT_FALSE(std::filesystem::exists(root / "FILE_ID.DIZ"));
 }
 
@@ -259,7 +259,7 @@ TEST_F(SaveTest, AFailedWriteLeavesTheOldFileAsItWas) {
   SetText({"new 1", "new 2", "new 3"});
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.call) + " " + std::to_string(c.nth) + " " + c.message);
-    WriteBytes(root / "FILE_ID.DIZ", old);
+    WriteFile(root / "FILE_ID.DIZ", old);
     fs->clearFaults();
     fs->failCall(c.call, c.nth, c.error);
     Enter();
@@ -292,7 +292,7 @@ TEST_F(SaveTest, AFailedWriteLeavesTheOldFileAsItWas) {
 }
 
 TEST_F(SaveTest, TheSavedFileKeepsItsPermissions) {
-  WriteBytes(root / "FILE_ID.DIZ", "old\r\n");
+  WriteFile(root / "FILE_ID.DIZ", "old\r\n");
   chmod((root / "FILE_ID.DIZ").c_str(), 0640);
   SetText({"new"});
   Enter();

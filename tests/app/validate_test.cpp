@@ -72,7 +72,7 @@ TEST_F(ValidateTest, DrivesAreTestedForReadingOrWriting) {
   AddDrive(platform.driveTable, 'G', dir).freeBytes = 1000;
   AddDrive(platform.driveTable, 'H', dir).freeBytes = 2048;
   std::filesystem::create_directory(root / "OLD");
-  WriteBytes(root / "OLD" / "FILE_ID.DIZ", "old\r\n");
+  WriteFile(root / "OLD" / "FILE_ID.DIZ", "old\r\n");
   const std::vector<PathCase> cases = {
       {"e:\\", kTrue, "", "Unable to read E: drive."},
       {"e:\\", kFalse, "", "Unable to write to E: drive."},
@@ -106,12 +106,12 @@ TEST_F(ValidateTest, DrivesAreTestedForReadingOrWriting) {
 }
 
 TEST_F(ValidateTest, TheWriteTestKeepsAScratchFileThatWasThere) {
-  WriteBytes(root / "LIKE-WOW.MAN", "mine");
+  WriteFile(root / "LIKE-WOW.MAN", "mine");
   std::string name = "d:\\";
   Answer result = Answer::GoOn;
   ValidatePath(app, name, kFalse, result);
   EXPECT_EQ(result, Answer::GoOn);
-  EXPECT_EQ(ReadBytes(root / "LIKE-WOW.MAN"), "mine");
+  EXPECT_EQ(ReadFile(root / "LIKE-WOW.MAN"), "mine");
 }
 
 TEST_F(ValidateTest, TheAbortRetryPrompt) {

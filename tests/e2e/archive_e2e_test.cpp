@@ -10,6 +10,8 @@
 #include <string>
 
 #include "services/zip_fixture.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 #include "support/tmux.h"
 
 namespace quelp {
@@ -18,31 +20,12 @@ namespace {
 using testing::Member;
 using testing::MemberInfo;
 using testing::MemberNames;
+using testing::ReadFile;
 using testing::Shell;
+using testing::TempDir;
 using testing::TmuxOptions;
 using testing::TmuxSession;
-
-struct TempDir {
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qa-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::string file(const std::string& name) const { return path + "/" + name; }
-  std::string path;
-};
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testing::WriteFile;
 
 // The road of one use, at 80x24 and at 80x25.
 class ArchiveRoad : public ::testing::TestWithParam<int> {};
@@ -52,14 +35,14 @@ TEST_P(ArchiveRoad, EditTheDescriptionOfAnArchive) {
   ASSERT_FALSE(dir.path.empty());
   std::string program;
   for (int i = 0; i < 4000; ++i) program += static_cast<char>((i * 7919) % 251);
-  WriteBytes(dir.file("GAME.EXE"), program);
-  WriteBytes(dir.file("FILE_ID.DIZ"), "Game 2.0 - a game\r\nsecond line\r\n");
-  WriteBytes(dir.file("ORDER.TXT"), "How to order.\r\n");
+  WriteFile(dir.file("GAME.EXE"), program);
+  WriteFile(dir.file("FILE_ID.DIZ"), "Game 2.0 - a game\r\nsecond line\r\n");
+  WriteFile(dir.file("ORDER.TXT"), "How to order.\r\n");
   ASSERT_EQ(Shell("cd '" + dir.path +
                   "' && zip -q upload.zip GAME.EXE FILE_ID.DIZ ORDER.TXT && rm GAME.EXE "
                   "FILE_ID.DIZ ORDER.TXT"),
             0);
-  const std::string before = ReadBytes(dir.file("upload.zip"));
+  const std::string before = ReadFile(dir.file("upload.zip"));
 
   TmuxOptions options;
   options.rows = GetParam();
@@ -85,7 +68,7 @@ TEST_P(ArchiveRoad, EditTheDescriptionOfAnArchive) {
   ASSERT_TRUE(t.waitForExit()) << t.capture();
   EXPECT_EQ(t.exitStatus(), 0);
 
-  const std::string after = ReadBytes(dir.file("upload.zip"));
+  const std::string after = ReadFile(dir.file("upload.zip"));
   EXPECT_EQ(Shell("unzip -tqq '" + dir.file("upload.zip") + "'"), 0);
   EXPECT_EQ(MemberNames(after), MemberNames(before));
   EXPECT_EQ(Member(after, "FILE_ID.DIZ").bytes, "Game 2.0 - a game\r\nsecond line changed\r\n");
@@ -109,8 +92,8 @@ TEST(ArchiveEndToEnd, CheckAndFixFromTheShell) {
   TempDir dir;
   ASSERT_FALSE(dir.path.empty());
   std::filesystem::create_directories(dir.file("area/sub"));
-  WriteBytes(dir.file("area/FILE_ID.DIZ"), "Tool - does things\n");
-  WriteBytes(dir.file("area/sub/FILE_ID.DIZ"), "Fine - as it is\r\n");
+  WriteFile(dir.file("area/FILE_ID.DIZ"), "Tool - does things\n");
+  WriteFile(dir.file("area/sub/FILE_ID.DIZ"), "Fine - as it is\r\n");
   int status = -1;
   EXPECT_EQ(testing::RunCommand({QUELP_BINARY, "--check", "-r", dir.file("area")}, &status),
             dir.file("area") + "/FILE_ID.DIZ:1: line ends in LF, not CR LF\n");
@@ -119,10 +102,10 @@ TEST(ArchiveEndToEnd, CheckAndFixFromTheShell) {
       testing::RunCommand({QUELP_BINARY, "--fix", "--dry-run", "-r", dir.file("area")}, &status),
       dir.file("area") + "/FILE_ID.DIZ: fixed: line ends made CR LF\n");
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(ReadBytes(dir.file("area/FILE_ID.DIZ")), "Tool - does things\n");
+  EXPECT_EQ(ReadFile(dir.file("area/FILE_ID.DIZ")), "Tool - does things\n");
   testing::RunCommand({QUELP_BINARY, "--fix", "-r", dir.file("area")}, &status);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(ReadBytes(dir.file("area/FILE_ID.DIZ")), "Tool - does things\r\n");
+  EXPECT_EQ(ReadFile(dir.file("area/FILE_ID.DIZ")), "Tool - does things\r\n");
   EXPECT_EQ(testing::RunCommand({QUELP_BINARY, "--check", "-r", dir.file("area")}, &status), "");
   EXPECT_EQ(status, 0);
 }

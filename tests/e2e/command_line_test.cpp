@@ -12,12 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/files.h"
 #include "support/terminal_setups.h"
 #include "support/tmux.h"
 
 namespace {
 
 using quelp::testing::DizDirectory;
+using quelp::testing::ReadFile;
 using quelp::testing::TmuxOptions;
 using quelp::testing::TmuxSession;
 
@@ -68,11 +70,6 @@ std::string DosForm(const std::string& hostDir) {
   std::string dos = "C:";
   for (char c : hostDir) dos += c == '/' ? '\\' : (c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
   return dos;
-}
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 TEST(CommandLine, HelpAndVersion) {
@@ -213,7 +210,7 @@ TEST(CommandLine, AFileIdDizIsLoadedAfterTheBannerAndSavedBack) {
   t.sendKeys({"Escape"});
   ASSERT_TRUE(t.waitForExit()) << t.capture();
   EXPECT_EQ(t.exitStatus(), 0);
-  EXPECT_EQ(ReadBytes(d.file), "Quelp - from the command line\r\nsecond line changed\r\n");
+  EXPECT_EQ(ReadFile(d.file), "Quelp - from the command line\r\nsecond line changed\r\n");
 }
 
 TEST(CommandLine, AFileIdDizNotThereYetStartsANewDescription) {
@@ -238,7 +235,7 @@ TEST(CommandLine, AFileIdDizNotThereYetStartsANewDescription) {
   ASSERT_TRUE(t.waitFor(kMainStatus)) << t.capture();
   t.sendKeys({"Escape"});
   ASSERT_TRUE(t.waitForExit()) << t.capture();
-  EXPECT_EQ(ReadBytes(d.file), "New - typed at once\r\n");
+  EXPECT_EQ(ReadFile(d.file), "New - typed at once\r\n");
 }
 
 }  // namespace

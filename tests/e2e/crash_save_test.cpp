@@ -12,22 +12,19 @@
 
 #include <gtest/gtest.h>
 
+#include "support/files.h"
 #include "support/tmux.h"
 
 namespace quelp {
 namespace {
 
+using testing::ReadFile;
 using testing::TmuxOptions;
 using testing::TmuxSession;
 
 const std::string kMainStatus = "<esc> = Exit program ";
 const std::string kEditorStatus = "<esc> = Exit text editor";
 const std::string kNotice = "quelp: unsaved description written to ";
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 int Mode(const std::string& path) {
   struct stat st {};
@@ -75,7 +72,7 @@ TEST(CrashSave, ANewTextIsLeftInTheStartDirectory) {
     ExpectTerminalRestored(t, sig);
 
     const std::string saved = t.directory() + "/FILE_ID.DIZ.save";
-    EXPECT_EQ(ReadBytes(saved), "HELLO - WORLD\r\n\r\nTHIRD LINE\r\n");
+    EXPECT_EQ(ReadFile(saved), "HELLO - WORLD\r\n\r\nTHIRD LINE\r\n");
     EXPECT_EQ(Mode(saved), 0600);
     EXPECT_TRUE(t.standardError().starts_with(kNotice + saved + "\n")) << t.standardError();
   }
@@ -108,10 +105,10 @@ TEST(CrashSave, ALoadedTextGoesBesideItsFileUnderAFreeName) {
 
   // The taken name and the link are left alone; the file itself too.
   const std::string saved = file + ".save.2";
-  EXPECT_EQ(ReadBytes(saved), "OLD - TEXT NEW\r\n");
+  EXPECT_EQ(ReadFile(saved), "OLD - TEXT NEW\r\n");
   EXPECT_EQ(Mode(saved), 0600);
-  EXPECT_EQ(ReadBytes(file + ".save"), "older");
-  EXPECT_EQ(ReadBytes(file), "OLD - TEXT\r\n");
+  EXPECT_EQ(ReadFile(file + ".save"), "older");
+  EXPECT_EQ(ReadFile(file), "OLD - TEXT\r\n");
   EXPECT_TRUE(t.standardError().starts_with(kNotice + saved + "\n")) << t.standardError();
   std::filesystem::remove_all(dir);
 }

@@ -9,13 +9,18 @@
 #include <iterator>
 #include <string>
 
+#include "support/files.h"
+#include "support/temp_dir.h"
 #include "support/tmux.h"
 
 namespace quelp {
 namespace {
 
+using testing::ReadFile;
+using testing::TempDir;
 using testing::TmuxOptions;
 using testing::TmuxSession;
+using testing::WriteFile;
 
 const std::string kMainStatus = "<esc> = Exit program";
 const std::string kPathStatus = "<esc> = Exit path function";
@@ -23,34 +28,13 @@ const std::string kEditorStatus = "<esc> = Exit text editor";
 const std::string kSavePrintStatus = "<esc> = Exit Save/Print";
 const std::string kSaveStatus = "<esc> = Exit save";
 
-struct TempDir {
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qf-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::string path;
-};
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TEST(FilesEndToEnd, LoadChangeAndSaveARealFile) {
   TempDir dir;
   ASSERT_FALSE(dir.path.empty());
   const std::string file = dir.path + "/FILE_ID.DIZ";
   // An LF-only line end among the CR LF ones; the blank line ends the
   // paragraph, so that word wrap keeps "third" on its own line.
-  WriteBytes(file, "  Quelp - a real file  \r\nsecond line\n\nthird\r\n");
+  WriteFile(file, "  Quelp - a real file  \r\nsecond line\n\nthird\r\n");
   chmod(file.c_str(), 0640);
 
   TmuxOptions options;
@@ -85,7 +69,7 @@ TEST(FilesEndToEnd, LoadChangeAndSaveARealFile) {
   ASSERT_TRUE(t.waitForExit()) << t.capture();
   EXPECT_EQ(t.exitStatus(), 0);
 
-  EXPECT_EQ(ReadBytes(file), "Quelp - a real file\r\nsecond line changed\r\n\r\nthird\r\n");
+  EXPECT_EQ(ReadFile(file), "Quelp - a real file\r\nsecond line changed\r\n\r\nthird\r\n");
   struct stat st {};
   ASSERT_EQ(stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -98,7 +82,7 @@ TEST(FilesEndToEnd, LoadChangeAndSaveARealFile) {
 TEST(FilesEndToEnd, AFailedLoadShowsItsMessageAndRetryAsksAgain) {
   TempDir dir;
   ASSERT_FALSE(dir.path.empty());
-  WriteBytes(dir.path + "/FILE_ID.DIZ", std::string(80, 'x'));
+  WriteFile(dir.path + "/FILE_ID.DIZ", std::string(80, 'x'));
 
   TmuxOptions options;
   options.workingDirectory = dir.path;
@@ -116,7 +100,7 @@ TEST(FilesEndToEnd, AFailedLoadShowsItsMessageAndRetryAsksAgain) {
   ASSERT_TRUE(t.waitFor(kMainStatus)) << t.capture();
   t.sendKeys({"3"});
   ASSERT_TRUE(t.waitForExit()) << t.capture();
-  EXPECT_EQ(ReadBytes(dir.path + "/FILE_ID.DIZ"), std::string(80, 'x'));
+  EXPECT_EQ(ReadFile(dir.path + "/FILE_ID.DIZ"), std::string(80, 'x'));
 }
 
 }  // namespace

@@ -9,12 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/e2e.h"
 #include "support/terminal_setups.h"
 #include "support/tmux.h"
 
 namespace quelp {
 namespace {
 
+using testing::ExpectCleanExit;
+using testing::PressExpect;
 using testing::TmuxOptions;
 using testing::TmuxSession;
 
@@ -29,26 +32,18 @@ TEST_P(HelpAndChecks, HelpWindowSeparatorCheckAndExitConfirmation) {
   t.sendText("NO HYPHEN HERE");
   ASSERT_TRUE(t.waitFor("NO HYPHEN HERE"));
 
-  t.sendKeys({"F1"});
-  ASSERT_TRUE(t.waitFor("Press Escape to exit help")) << t.capture();
+  ASSERT_TRUE(PressExpect(t, {"F1"}, "Press Escape to exit help"));
   EXPECT_NE(t.capture().find("Ctrl-Y          - Delete the current line"), std::string::npos);
   t.sendKeys({"Escape"});
   ASSERT_TRUE(t.waitForGone("Press Escape to exit help")) << t.capture();
   EXPECT_NE(t.capture().find("NO HYPHEN HERE"), std::string::npos);  // the text under it is back
 
-  t.sendKeys({"Escape"});
-  ASSERT_TRUE(t.waitFor("The separator is missing or misplaced.")) << t.capture();
-  t.sendKeys({"2"});
-  ASSERT_TRUE(t.waitFor("1  Save file")) << t.capture();
+  ASSERT_TRUE(PressExpect(t, {"Escape"}, "The separator is missing or misplaced."));
+  ASSERT_TRUE(PressExpect(t, {"2"}, "1  Save file"));
+  ASSERT_TRUE(PressExpect(t, {"3"}, "FILE_ID.DIZ not saved."));
+  ASSERT_TRUE(PressExpect(t, {"3"}, "1  Create file"));
   t.sendKeys({"3"});
-  ASSERT_TRUE(t.waitFor("FILE_ID.DIZ not saved.")) << t.capture();
-  t.sendKeys({"3"});
-  ASSERT_TRUE(t.waitFor("1  Create file")) << t.capture();
-  t.sendKeys({"3"});
-  ASSERT_TRUE(t.waitForExit()) << t.capture();
-  EXPECT_EQ(t.exitStatus(), 0);
-  EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
-  EXPECT_EQ(t.standardError(), "");
+  ExpectCleanExit(t);
 }
 
 // The other two checks: text past line ten ("Delete excess"), and a loaded
@@ -70,27 +65,20 @@ TEST_P(HelpAndChecks, ExcessLinesAndEmptyTextPrompts) {
   t.sendKeys({"Home"});
   t.sendText("x");
   ASSERT_TRUE(t.waitFor("  11:  2")) << t.capture();
-  t.sendKeys({"Escape"});
-  ASSERT_TRUE(t.waitFor("You have more than ten lines of text.")) << t.capture();
-  t.sendKeys({"2"});
-  ASSERT_TRUE(t.waitFor("1  Save file")) << t.capture();
-  t.sendKeys({"3"});
-  ASSERT_TRUE(t.waitFor("FILE_ID.DIZ not saved.")) << t.capture();
-  t.sendKeys({"3"});
-  ASSERT_TRUE(t.waitFor("1  Create file")) << t.capture();
+  ASSERT_TRUE(PressExpect(t, {"Escape"}, "You have more than ten lines of text."));
+  ASSERT_TRUE(PressExpect(t, {"2"}, "1  Save file"));
+  ASSERT_TRUE(PressExpect(t, {"3"}, "FILE_ID.DIZ not saved."));
+  ASSERT_TRUE(PressExpect(t, {"3"}, "1  Create file"));
 
   t.sendKeys({"2"});
   ASSERT_TRUE(t.waitFor("Enter the FILE_ID.DIZ drive/directory:"));
-  t.sendKeys({"Enter"});
-  ASSERT_TRUE(t.waitFor("Working on ")) << t.capture();
+  ASSERT_TRUE(PressExpect(t, {"Enter"}, "Working on "));
   t.sendKeys({"C-PageUp"});  // the cursor is still where the last text left it
   ASSERT_TRUE(t.waitFor("HELLO - THERE")) << t.capture();
   t.sendKeys({"C-y"});
   ASSERT_TRUE(t.waitForGone("HELLO - THERE")) << t.capture();
-  t.sendKeys({"Escape"});
-  ASSERT_TRUE(t.waitFor("Your edit field is empty.")) << t.capture();
-  t.sendKeys({"y"});
-  ASSERT_TRUE(t.waitFor("<esc> = Exit program ")) << t.capture();
+  ASSERT_TRUE(PressExpect(t, {"Escape"}, "Your edit field is empty."));
+  ASSERT_TRUE(PressExpect(t, {"y"}, "<esc> = Exit program "));
   EXPECT_FALSE(std::filesystem::exists(file));
   t.sendKeys({"Escape"});
   ASSERT_TRUE(t.waitForExit()) << t.capture();

@@ -9,11 +9,14 @@
 #include <iterator>
 #include <string>
 
+#include "support/files.h"
+#include "support/temp_dir.h"
 #include "support/tmux.h"
 
 namespace quelp {
 namespace {
 
+using testing::ReadFile;
 using testing::TmuxOptions;
 using testing::TmuxSession;
 
@@ -25,26 +28,8 @@ std::string DosForm(const std::string& host) {
   return dos;
 }
 
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// A temporary directory removed with its content when the test ends.
-struct Scratch {
-  Scratch() {
-    std::string base = fs::temp_directory_path().string() + "/quelp-long-XXXXXX";
-    if (mkdtemp(base.data())) path = base;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    if (!path.empty()) fs::remove_all(path, ec);
-  }
-  std::string path;
-};
-
 TEST(LongPathField, TheFieldScrollsOverADeepStartDirectory) {
-  Scratch scratch;
+  testing::TempDir scratch("quelp-long-");
   ASSERT_FALSE(scratch.path.empty());
   const std::string start =
       scratch.path + "/descriptions for the bbs/uploads from this week/incoming";
@@ -94,7 +79,7 @@ TEST(LongPathField, TheFieldScrollsOverADeepStartDirectory) {
     t.sendKeys({"3"});
     ASSERT_TRUE(t.waitForExit()) << t.capture();
     EXPECT_EQ(t.exitStatus(), 0);
-    EXPECT_EQ(ReadBytes(start + "/FILE_ID.DIZ"), "Deep - in the tree again\r\n");
+    EXPECT_EQ(ReadFile(start + "/FILE_ID.DIZ"), "Deep - in the tree again\r\n");
     std::ofstream(start + "/FILE_ID.DIZ", std::ios::binary) << "Deep - in the tree\r\n";
   }
 }

@@ -8,18 +8,15 @@
 #include <fstream>
 #include <thread>
 
+#include "support/files.h"
 #include "support/tmux.h"
 
 namespace quelp {
 namespace {
 
+using testing::ReadFile;
 using testing::TmuxOptions;
 using testing::TmuxSession;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(PrintEndToEnd, TopCenterPrintoutReachesTheDefaultQueue) {
   const char* server = std::getenv("CUPS_SERVER");
@@ -57,7 +54,7 @@ TEST(PrintEndToEnd, TopCenterPrintoutReachesTheDefaultQueue) {
   for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
        std::chrono::steady_clock::now() < deadline;
        std::this_thread::sleep_for(std::chrono::milliseconds(50))) {
-    printed = ReadAll(out);
+    printed = ReadFile(out);
     if (printed == expected) break;
   }
   EXPECT_EQ(printed, expected) << s.capture();

@@ -6,19 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include "support/e2e.h"
+#include "support/files.h"
 #include "support/terminal_setups.h"
 #include "support/tmux.h"
 
 namespace quelp {
 namespace {
 
+using testing::ExpectCleanExit;
+using testing::PressExpect;
+using testing::ReadFile;
 using testing::TmuxOptions;
 using testing::TmuxSession;
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using testing::TypeExpect;
 
 struct TypicalUse : ::testing::TestWithParam<testing::TerminalSetup> {};
 
@@ -32,29 +33,21 @@ TEST_P(TypicalUse, LoadEditSaveAndLeave) {
   TmuxSession t(o);
   ASSERT_TRUE(t.started());
   ASSERT_TRUE(t.waitFor("<esc> = Exit program "));
-  t.sendKeys({"2"});
-  ASSERT_TRUE(t.waitFor("Enter the FILE_ID.DIZ drive/directory:"));
-  t.sendKeys({"Enter"});  // the start directory, as offered
-  ASSERT_TRUE(t.waitFor("<esc> = Exit text editor")) << t.capture();
+  ASSERT_TRUE(PressExpect(t, {"2"}, "Enter the FILE_ID.DIZ drive/directory:"));
+  // The start directory, as offered.
+  ASSERT_TRUE(PressExpect(t, {"Enter"}, "<esc> = Exit text editor"));
   EXPECT_NE(t.capture().find("HELLO - THERE"), std::string::npos);
   t.sendKeys({"End"});  // after the text and the one blank that continues it
-  t.sendText("AGAIN");
-  ASSERT_TRUE(t.waitFor("HELLO - THERE AGAIN")) << t.capture();
-  t.sendKeys({"Escape"});
-  ASSERT_TRUE(t.waitFor("1  Save file")) << t.capture();
-  t.sendKeys({"1"});
-  ASSERT_TRUE(t.waitFor("Save as:")) << t.capture();
+  ASSERT_TRUE(TypeExpect(t, "AGAIN", "HELLO - THERE AGAIN"));
+  ASSERT_TRUE(PressExpect(t, {"Escape"}, "1  Save file"));
+  ASSERT_TRUE(PressExpect(t, {"1"}, "Save as:"));
   t.sendKeys({"Enter"});
   ASSERT_TRUE(t.waitForGone("Save as:")) << t.capture();
   ASSERT_TRUE(t.waitFor("1  Save file")) << t.capture();
-  t.sendKeys({"3"});
-  ASSERT_TRUE(t.waitFor("1  Create file")) << t.capture();
+  ASSERT_TRUE(PressExpect(t, {"3"}, "1  Create file"));
   t.sendKeys({"Escape"});
-  ASSERT_TRUE(t.waitForExit()) << t.capture();
-  EXPECT_EQ(t.exitStatus(), 0);
-  EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
-  EXPECT_EQ(t.standardError(), "");
-  EXPECT_EQ(ReadBytes(file), "HELLO - THERE AGAIN\r\n");
+  ExpectCleanExit(t);
+  EXPECT_EQ(ReadFile(file), "HELLO - THERE AGAIN\r\n");
   EXPECT_FALSE(std::filesystem::exists(file + ".save"));
 }
 

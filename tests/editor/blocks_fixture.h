@@ -10,10 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "editor/description_window.h"
 #include "editor/editor.h"
 #include "editor/editor_internal.h"
-#include "platform/headless_platform.h"
 #include "platform/keys.h"
+#include "platform/testing/headless_platform.h"
 #include "services/cursor.h"
 #include "services/services.h"
 #include "support/key_text.h"
@@ -53,12 +54,8 @@ class BlocksEditor {
     platform.throwAtScriptEnd = false;
     lines.assign(static_cast<size_t>(maxLines) + 1, std::string());
     for (size_t i = 0; i < text.size(); ++i) lines[i + 1] = text[i];
-    st.WindowRows = 10;
-    st.WindowColumns = 50;
+    st = DescriptionWindowState(0x17);
     st.WrapColumn = static_cast<int16_t>(wrap);
-    st.TabWidth = 4;
-    st.TextColour = 0x17;
-    st.Framed = kTrue;
   }
 
   // Sets up and draws at row 6, column 16 with the cursor at (line, column).

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "editor/description_window.h"
 #include "editor/editor.h"
 #include "editor/editor_internal.h"
-#include "platform/headless_platform.h"
 #include "platform/keys.h"
+#include "platform/testing/headless_platform.h"
 #include "services/cursor.h"
 #include "services/services.h"
 
@@ -42,12 +43,7 @@ class EditorFixture {
 
   EditorFixture() {
     platform.throwAtScriptEnd = false;
-    st.WindowRows = 10;
-    st.WindowColumns = 50;
-    st.WrapColumn = 45;
-    st.TabWidth = 4;
-    st.TextColour = 0x17;
-    st.Framed = kTrue;
+    st = DescriptionWindowState(0x17);
   }
 
   // Sets up and draws with action SetUp at row 6, column 16.

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "editor/editor_internal.h"
-#include "platform/headless_platform.h"
+#include "platform/testing/headless_platform.h"
 #include "services/keyboard.h"
 #include "support/screen_fixture.h"
 

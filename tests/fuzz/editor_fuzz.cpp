@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "editor/description_window.h"
 #include "editor/editor.h"
 #include "editor/editor_internal.h"
 #include "fuzz/fuzz_support.h"
@@ -102,12 +103,7 @@ int LongestLine(const LineArray& lines) {
 struct Session {
   Session() {
     platform.idleLimitTicks = 5;
-    st.WindowRows = 10;
-    st.WindowColumns = 50;
-    st.WrapColumn = 45;
-    st.TabWidth = 4;
-    st.TextColour = 0x17;
-    st.Framed = kTrue;
+    st = DescriptionWindowState(0x17);
   }
   HeadlessPlatform platform;
   Services sv{platform};

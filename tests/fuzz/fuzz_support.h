@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/headless_platform.h"
+#include "platform/testing/headless_platform.h"
 
 namespace quelp::fuzz {
 

@@ -12,6 +12,7 @@
 
 #include "app/app_context.h"
 #include "app/flow.h"
+#include "editor/description_window.h"
 #include "editor/editor.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/keys.h"
@@ -37,13 +38,7 @@ struct World {
     platform.idleLimitTicks = 2;
     app.StartDirectory = "D:\\";
     app.CurrentColour = 7;
-    EditorState& st = app.editorState;
-    st.WindowRows = 10;
-    st.WindowColumns = 50;
-    st.WrapColumn = 45;
-    st.TabWidth = 4;
-    st.TextColour = 23;
-    st.Framed = kTrue;
+    app.editorState = DescriptionWindowState(23);
     app.DescriptionLines.assign(16, std::string());
     for (int i = 1; i <= 10; ++i) app.DescriptionLines[i] = std::string(45, ' ');
   }

@@ -2,6 +2,8 @@
 // over what is there, and a line that says where the text went or why no
 // place took it.
 #include "platform/emergency_file.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -21,20 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Dir {
-  Dir() {
-    char name[] = "/tmp/quelp-emergency-XXXXXX";
-    path = mkdtemp(name);
-  }
-  ~Dir() { fs::remove_all(path); }
-  std::string file(const std::string& name) const { return path + "/" + name; }
-  std::string path;
-};
-
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using Dir = testing::TempDir;
+using testing::ReadFile;
 
 struct Outcome {
   bool written = false;
@@ -60,7 +50,7 @@ TEST(EmergencyFile, TheFirstPlaceThatTakesIt) {
   const Outcome o = Write({a.file("missing"), b.path}, "text\r\n");
   ASSERT_TRUE(o.written);
   EXPECT_EQ(o.path, b.file("FILE_ID.DIZ.save"));
-  EXPECT_EQ(Read(o.path), "text\r\n");
+  EXPECT_EQ(ReadFile(o.path), "text\r\n");
   struct stat st {};
   ASSERT_EQ(stat(o.path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
@@ -75,10 +65,10 @@ TEST(EmergencyFile, NeverOverAFileOrThroughALink) {
   ASSERT_EQ(symlink(a.file("nowhere").c_str(), a.file("FILE_ID.DIZ.save.2").c_str()), 0);
   const Outcome o = Write({a.path}, "new");
   EXPECT_EQ(o.path, a.file("FILE_ID.DIZ.save.3"));
-  EXPECT_EQ(Read(a.file("FILE_ID.DIZ.save")), "older");
-  EXPECT_EQ(Read(a.file("target")), "not mine");
+  EXPECT_EQ(ReadFile(a.file("FILE_ID.DIZ.save")), "older");
+  EXPECT_EQ(ReadFile(a.file("target")), "not mine");
   EXPECT_FALSE(fs::exists(a.file("nowhere")));
-  EXPECT_EQ(Read(o.path), "new");
+  EXPECT_EQ(ReadFile(o.path), "new");
 }
 
 TEST(EmergencyFile, NoPlaceNamesEachReason) {

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "platform/drives.h"
+#include "platform/testing/faulty_fs.h"
+#include "support/temp_dir.h"
 
 namespace quelp {
 namespace {
@@ -19,15 +21,8 @@ namespace fs = std::filesystem;
 
 class HostFsTest : public ::testing::Test {
  protected:
-  HostFsTest() {
-    std::string pattern = (fs::temp_directory_path() / "quelp-hostfs-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) dir = pattern;
-  }
-  ~HostFsTest() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  std::string dir;
+  testing::TempDir temp{"quelp-hostfs-"};
+  std::string dir = temp.path;
 };
 
 TEST_F(HostFsTest, PosixCallsWorkOnRealFilesAndSetErrno) {

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/printer_probe.h"
+#include "platform/printers/printer_probe.h"
 
 namespace quelp {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/printer_device.h"
+#include "platform/printers/printer_device.h"
 
 #include <errno.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/printer_probe.h"
+#include "platform/printers/printer_probe.h"
+#include "support/temp_dir.h"
 
 namespace quelp {
 namespace {
@@ -114,15 +115,13 @@ TEST(DevicePrinter, UsbStatusMapping) {
 
 // A fake /sys and /dev tree with regular files in place of the devices.
 struct FakeHost {
-  std::filesystem::path root;
+  testing::TempDir dir{"quelp-printers-"};
+  std::filesystem::path root{dir.path};
   FakeHost() {
-    char tmpl[] = "/tmp/quelp-printers-XXXXXX";
-    root = mkdtemp(tmpl);
     std::filesystem::create_directories(root / "sys/class/printer");
     std::filesystem::create_directories(root / "sys/class/usbmisc");
     std::filesystem::create_directories(root / "dev/usb");
   }
-  ~FakeHost() { std::filesystem::remove_all(root); }
   void add(const std::string& cls, const std::string& name, const std::string& dev) {
     std::filesystem::create_directories(root / "sys/class" / cls / name);
     if (!dev.empty()) std::ofstream(root / "dev" / dev);

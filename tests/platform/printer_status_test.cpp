@@ -1,8 +1,8 @@
-#include "platform/printer_status.h"
+#include "platform/printers/printer_status.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/printer_port.h"
+#include "platform/printers/printer_port.h"
 
 namespace quelp {
 namespace {

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/host_fs.h"
+#include "platform/testing/faulty_fs.h"
 #include "support/scenario.h"
 
 namespace quelp::testing {

@@ -19,9 +19,9 @@
 
 #include "app/app.h"
 #include "app/app_context.h"
-#include "platform/headless_platform.h"
-#include "platform/host_fs.h"
 #include "platform/keys.h"
+#include "platform/testing/faulty_fs.h"
+#include "platform/testing/headless_platform.h"
 #include "services/disk.h"
 #include "support/key_text.h"
 #include "support/scenario.h"
@@ -61,7 +61,7 @@ class FaultPlatform : public HeadlessPlatform {
     for (int c = 1; c <= kScreenCols; ++c) text += static_cast<char>(page.at(r, c).ch);
     return text;
   }
-  static std::string Trimmed(std::string s) {
+  static std::string Trimmed(const std::string& s) {
     const size_t first = s.find_first_not_of(" \xb3\xba");
     const size_t last = s.find_last_not_of(" \xb3\xba");
     return first == std::string::npos ? "" : s.substr(first, last - first + 1);

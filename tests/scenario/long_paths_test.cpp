@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/host_fs.h"
+#include "platform/testing/faulty_fs.h"
 #include "support/scenario.h"
 
 namespace quelp::testing {

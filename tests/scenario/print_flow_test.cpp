@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/printer_scripted.h"
+#include "platform/testing/printer_scripted.h"
 #include "services/strings.h"
 #include "support/scenario.h"
 #include "support/screen_fixture.h"

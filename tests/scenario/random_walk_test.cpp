@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/printer_scripted.h"
+#include "platform/testing/printer_scripted.h"
 #include "support/scenario.h"
 
 namespace quelp::testing {

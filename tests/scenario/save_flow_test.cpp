@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/host_fs.h"
+#include "platform/testing/faulty_fs.h"
 #include "support/scenario.h"
 #include "support/screen_fixture.h"
 

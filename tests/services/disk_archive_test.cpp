@@ -69,7 +69,7 @@ struct DiskArchiveTest : DiskTest {
 };
 
 TEST_F(DiskArchiveTest, TheDescriptionIsFoundInAnyCaseAndReadLikeAFile) {
-  WriteBytes(dir / "upload.zip", MakeUpload());
+  WriteFile(dir / "upload.zip", MakeUpload());
   EXPECT_NE(FileExists(sv, kMember), 0);
   EXPECT_EQ(DiskErrorCode(sv), 0);
   std::vector<std::string> lines;
@@ -79,7 +79,7 @@ TEST_F(DiskArchiveTest, TheDescriptionIsFoundInAnyCaseAndReadLikeAFile) {
 
 TEST_F(DiskArchiveTest, AnArchiveWithoutOneHoldsANewFile) {
   // A FILE_ID.DIZ in a folder of the archive is not the archive's own.
-  WriteBytes(dir / "UPLOAD.ZIP", MakeZip({{"DOCS/FILE_ID.DIZ", kText}}));
+  WriteFile(dir / "UPLOAD.ZIP", MakeZip({{"DOCS/FILE_ID.DIZ", kText}}));
   EXPECT_EQ(FileExists(sv, kMember), 0);
   EXPECT_EQ(DiskErrorCode(sv), 0);
   int handle = -1;
@@ -105,38 +105,38 @@ TEST_F(DiskArchiveTest, AnArchiveThatCannotBeReadIsReportedAndNeverWritten) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteBytes(dir / "UPLOAD.ZIP", c.bytes);
+    WriteFile(dir / "UPLOAD.ZIP", c.bytes);
     int handle = -1;
     FileOpen(sv, kMember, handle);
     EXPECT_EQ(handle, -1);
     EXPECT_EQ(DiskErrorCode(sv), c.code);
     EXPECT_EQ(Save(sv, kMember, {"New - text"}), c.code);
-    EXPECT_EQ(ReadBytes(dir / "UPLOAD.ZIP"), c.bytes);
+    EXPECT_EQ(ReadFile(dir / "UPLOAD.ZIP"), c.bytes);
     EXPECT_EQ(Listing(dir.path), std::vector<std::string>{"UPLOAD.ZIP"});
   }
 }
 
 TEST_F(DiskArchiveTest, AnEncryptedDescriptionIsAccessDenied) {
   const std::string plain = dir / "FILE_ID.DIZ";
-  WriteBytes(plain, kText);
+  WriteFile(plain, kText);
   ASSERT_EQ(
       Shell("cd '" + dir.path + "' && zip -q -P secret UPLOAD.ZIP FILE_ID.DIZ && rm FILE_ID.DIZ"),
       0);
-  const std::string before = ReadBytes(dir / "UPLOAD.ZIP");
+  const std::string before = ReadFile(dir / "UPLOAD.ZIP");
   int handle = -1;
   FileOpen(sv, kMember, handle);
   EXPECT_EQ(DiskErrorCode(sv), disk::kAccessDenied);
   EXPECT_EQ(Save(sv, kMember, {"New - text"}), disk::kAccessDenied);
-  EXPECT_EQ(ReadBytes(dir / "UPLOAD.ZIP"), before);
+  EXPECT_EQ(ReadFile(dir / "UPLOAD.ZIP"), before);
 }
 
 TEST_F(DiskArchiveTest, SavingRewritesOnlyTheDescription) {
   const std::string before = MakeUpload("File_Id.Diz");
-  WriteBytes(dir / "upload.zip", before);
+  WriteFile(dir / "upload.zip", before);
   ::chmod((dir / "upload.zip").c_str(), 0640);
   const time_t start = std::time(nullptr);
   ASSERT_EQ(Save(sv, kMember, {"New - text", "", "third"}), 0);
-  const std::string after = ReadBytes(dir / "upload.zip");
+  const std::string after = ReadFile(dir / "upload.zip");
   EXPECT_EQ(MemberNames(after),
             (std::vector<std::string>{"PROG.EXE", "File_Id.Diz", "README.TXT"}));
   const MemberInfo diz = Member(after, "File_Id.Diz");
@@ -159,23 +159,23 @@ TEST_F(DiskArchiveTest, SavingRewritesOnlyTheDescription) {
 }
 
 TEST_F(DiskArchiveTest, SavingIntoAnArchiveWithoutOneAddsItAtTheEnd) {
-  WriteBytes(dir / "UPLOAD.ZIP", MakeZip({{"PROG.EXE", others()}}));
+  WriteFile(dir / "UPLOAD.ZIP", MakeZip({{"PROG.EXE", others()}}));
   ASSERT_EQ(Save(sv, kMember, {"New - text"}), 0);
-  const std::string after = ReadBytes(dir / "UPLOAD.ZIP");
+  const std::string after = ReadFile(dir / "UPLOAD.ZIP");
   EXPECT_EQ(MemberNames(after), (std::vector<std::string>{"PROG.EXE", "FILE_ID.DIZ"}));
   EXPECT_EQ(Member(after, "FILE_ID.DIZ").bytes, "New - text\r\n");
 }
 
 TEST_F(DiskArchiveTest, AReadOnlyArchiveIsNotRewritten) {
-  WriteBytes(dir / "UPLOAD.ZIP", MakeUpload());
+  WriteFile(dir / "UPLOAD.ZIP", MakeUpload());
   ::chmod((dir / "UPLOAD.ZIP").c_str(), 0444);
   EXPECT_EQ(Save(sv, kMember, {"New - text"}), disk::kReadOnlyConflict);
-  EXPECT_EQ(ReadBytes(dir / "UPLOAD.ZIP"), MakeUpload());
+  EXPECT_EQ(ReadFile(dir / "UPLOAD.ZIP"), MakeUpload());
 }
 
 TEST_F(DiskArchiveTest, EveryFailingHostCallOfASaveLeavesTheOldArchive) {
   const std::string before = MakeUpload();
-  WriteBytes(dir / "UPLOAD.ZIP", before);
+  WriteFile(dir / "UPLOAD.ZIP", before);
   FaultyFs& fs = faults();
   ASSERT_EQ(Save(sv, kMember, {"New - text"}), 0);
   const std::vector<std::string> log = fs.log;
@@ -185,14 +185,14 @@ TEST_F(DiskArchiveTest, EveryFailingHostCallOfASaveLeavesTheOldArchive) {
     int nth = 0;
     for (size_t k = 0; k <= n; ++k) nth += log[k] == call;
     SCOPED_TRACE("call " + std::to_string(n + 1) + " (" + call + ")");
-    WriteBytes(dir / "UPLOAD.ZIP", before);
+    WriteFile(dir / "UPLOAD.ZIP", before);
     fs.clearFaults();
     for (const int error : {EIO, ENOSPC}) {
-      WriteBytes(dir / "UPLOAD.ZIP", before);
+      WriteFile(dir / "UPLOAD.ZIP", before);
       fs.clearFaults();
       fs.failCall(call, nth, error);
       const int code = Save(sv, kMember, {"New - text"});
-      const std::string after = ReadBytes(dir / "UPLOAD.ZIP");
+      const std::string after = ReadFile(dir / "UPLOAD.ZIP");
       if (code != 0) {
         EXPECT_EQ(after, before);
       } else {
@@ -206,24 +206,24 @@ TEST_F(DiskArchiveTest, EveryFailingHostCallOfASaveLeavesTheOldArchive) {
 }
 
 TEST_F(DiskArchiveTest, DeletingTheDescriptionKeepsTheArchive) {
-  WriteBytes(dir / "UPLOAD.ZIP", MakeUpload());
+  WriteFile(dir / "UPLOAD.ZIP", MakeUpload());
   FileDelete(sv, kMember);
   EXPECT_EQ(DiskErrorCode(sv), 0);
-  const std::string after = ReadBytes(dir / "UPLOAD.ZIP");
+  const std::string after = ReadFile(dir / "UPLOAD.ZIP");
   EXPECT_EQ(MemberNames(after), (std::vector<std::string>{"PROG.EXE", "README.TXT"}));
   EXPECT_EQ(FileExists(sv, kMember), 0);
 
   // An archive that held nothing else stays an archive, empty.
-  WriteBytes(dir / "UPLOAD.ZIP", MakeZip({{"FILE_ID.DIZ", kText}}));
+  WriteFile(dir / "UPLOAD.ZIP", MakeZip({{"FILE_ID.DIZ", kText}}));
   FileDelete(sv, kMember);
   EXPECT_EQ(DiskErrorCode(sv), 0);
-  EXPECT_EQ(MemberNames(ReadBytes(dir / "UPLOAD.ZIP")), std::vector<std::string>{});
-  EXPECT_EQ(ReadDizMember(ReadBytes(dir / "UPLOAD.ZIP")).status, ZipStatus::NoMember);
+  EXPECT_EQ(MemberNames(ReadFile(dir / "UPLOAD.ZIP")), std::vector<std::string>{});
+  EXPECT_EQ(ReadDizMember(ReadFile(dir / "UPLOAD.ZIP")).status, ZipStatus::NoMember);
 }
 
 TEST_F(DiskArchiveTest, TheDriveChecksLookAtTheArchivesDirectory) {
   std::filesystem::create_directory(dir / "up");
-  WriteBytes(dir / "up/upload.zip", MakeUpload());
+  WriteFile(dir / "up/upload.zip", MakeUpload());
   const auto size = static_cast<int32_t>(MakeUpload().size());
   EXPECT_NE(DirectoryReady(sv, "D:\\UP\\UPLOAD.ZIP"), 0);
   EXPECT_NE(DirectoryWritable(sv, "D:\\UP\\UPLOAD.ZIP"), 0);
@@ -249,8 +249,8 @@ TEST_F(DiskArchiveTest, TheDriveChecksLookAtTheArchivesDirectory) {
 // without a description, and stays as it was.
 TEST_F(DiskArchiveTest, WithoutLibzipAnArchiveIsAnUnavailableDeviceAndNeverEmpty) {
   const std::string bytes = MakeUpload();
-  WriteBytes(dir / "UPLOAD.ZIP", bytes);
-  WriteBytes(dir / "EMPTY.ZIP", MakeZip({{"PROG.EXE", others()}}));
+  WriteFile(dir / "UPLOAD.ZIP", bytes);
+  WriteFile(dir / "EMPTY.ZIP", MakeZip({{"PROG.EXE", others()}}));
   UseZipLibrary("libquelp-no-such-libzip.so.0");
   EXPECT_EQ(FileExists(sv, kMember), 0);
   EXPECT_EQ(DiskErrorCode(sv), 68);
@@ -263,7 +263,7 @@ TEST_F(DiskArchiveTest, WithoutLibzipAnArchiveIsAnUnavailableDeviceAndNeverEmpty
   EXPECT_EQ(Save(sv, "D:\\EMPTY.ZIP\\FILE_ID.DIZ", {"New - text"}), 68);
   FileDelete(sv, kMember);
   EXPECT_EQ(DiskErrorCode(sv), 68);
-  EXPECT_EQ(ReadBytes(dir / "UPLOAD.ZIP"), bytes);
+  EXPECT_EQ(ReadFile(dir / "UPLOAD.ZIP"), bytes);
   EXPECT_EQ(ReadDizMember(bytes).status, ZipStatus::NoLibrary);
   std::string out, detail;
   EXPECT_EQ(ReplaceDizMember(bytes, "x", 0, out, detail), ZipStatus::NoLibrary);
@@ -276,7 +276,7 @@ TEST_F(DiskArchiveTest, WithoutLibzipAnArchiveIsAnUnavailableDeviceAndNeverEmpty
 }
 
 TEST_F(DiskArchiveTest, AFileThatIsNoArchiveIsNoDirectory) {
-  WriteBytes(dir / "NOTES.TXT", "just text");
+  WriteFile(dir / "NOTES.TXT", "just text");
   int handle = -1;
   FileOpen(sv, "D:\\NOTES.TXT\\FILE_ID.DIZ", handle);
   EXPECT_EQ(DiskErrorCode(sv), disk::kPathNotFound);

@@ -56,15 +56,15 @@ TEST_F(DirectoryChecksTest, TheScratchFileIsMadeAndRemovedInTheDirectoryNamed) {
   EXPECT_EQ(f.calls("unlink"), 1);
   EXPECT_TRUE(Listing(dir / "work").empty());
   // The user's own file of the scratch name stays as it was.
-  WriteBytes(dir / "work/LIKE-WOW.MAN", "the user's own");
+  WriteFile(dir / "work/LIKE-WOW.MAN", "the user's own");
   EXPECT_EQ(DirectoryWritable(sv, "D:\\WORK"), -1);
   EXPECT_EQ(Listing(dir / "work"), std::vector<std::string>{"LIKE-WOW.MAN"});
-  EXPECT_EQ(ReadBytes(dir / "work/LIKE-WOW.MAN"), "the user's own");
+  EXPECT_EQ(ReadFile(dir / "work/LIKE-WOW.MAN"), "the user's own");
   EXPECT_TRUE(Listing(dir / "start").empty());
 }
 
 TEST_F(DirectoryChecksTest, ReadyInTheDirectoryNamedAfterTheCurrentOneWasRemoved) {
-  WriteBytes(dir / "work/F", "a file");
+  WriteFile(dir / "work/F", "a file");
   fs::remove(dir / "start");
   EXPECT_EQ(DriveReady(sv, "D:"), 0);
   EXPECT_EQ(DiskErrorCode(sv), disk::kPathNotFound);

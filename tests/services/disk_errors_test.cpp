@@ -48,7 +48,7 @@ TEST_F(DiskTest, SuccessClearsTheCodeAndFailureSetsIt) {
   FileDelete(sv, "D:\\NOTHERE");
   EXPECT_EQ(DiskErrorCode(sv), disk::kFileNotFound);
   EXPECT_EQ(DiskFailed(sv), -1);
-  WriteBytes(dir / "HERE", "x");
+  WriteFile(dir / "HERE", "x");
   EXPECT_EQ(FileExists(sv, "D:\\HERE"), -1);
   EXPECT_EQ(DiskFailed(sv), 0);
   EXPECT_EQ(DiskErrorCode(sv), 0);
@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_P(ErrorMappingTest, HostErrorGivesItsCodeAndMessage) {
   const MappingCase& c = GetParam();
-  WriteBytes(dir / "OLD.DIZ", "OLD\r\n");
+  WriteFile(dir / "OLD.DIZ", "OLD\r\n");
   const Operation* op = nullptr;
   for (const auto& candidate : kOperations)
     if (std::string(candidate.name) == c.operation) op = &candidate;
@@ -263,7 +263,7 @@ TEST_P(ErrorMappingTest, HostErrorGivesItsCodeAndMessage) {
   // Whatever failed, the file is as it was and nothing else is left behind.
   if (std::string(c.operation) != "FileDelete" && std::string(c.operation) != "FileCreate" &&
       std::string(c.operation) != "FileWrite") {
-    EXPECT_EQ(ReadBytes(dir / "OLD.DIZ"), "OLD\r\n");
+    EXPECT_EQ(ReadFile(dir / "OLD.DIZ"), "OLD\r\n");
   }
   EXPECT_EQ(Listing(dir.path), std::vector<std::string>{"OLD.DIZ"});
 }

@@ -12,8 +12,8 @@ namespace {
 
 TEST_F(DiskTest, FileExistsMatchesFilesOnly) {
   fs::create_directories(dir / "work/FILE_ID.DIZ");
-  WriteBytes(dir / "work/file_id.txt", "x");
-  WriteBytes(dir / "work/READ.ME", "x");
+  WriteFile(dir / "work/file_id.txt", "x");
+  WriteFile(dir / "work/READ.ME", "x");
   fs::permissions(dir / "work/READ.ME", fs::perms::owner_read);
   const std::tuple<const char*, int, int> cases[] = {
       {"D:\\WORK\\FILE_ID.TXT", -1, 0},
@@ -46,22 +46,22 @@ TEST_F(DiskTest, FileExistsMatchesFilesOnly) {
 TEST_F(DiskTest, FileCreateMakesAnEmptyFileOrEmptiesOne) {
   FileCreate(sv, "D:\\NEW.DIZ");
   EXPECT_EQ(DiskErrorCode(sv), 0);
-  EXPECT_EQ(ReadBytes(dir / "NEW.DIZ"), "");
-  WriteBytes(dir / "old.diz", "OLD TEXT");
+  EXPECT_EQ(ReadFile(dir / "NEW.DIZ"), "");
+  WriteFile(dir / "old.diz", "OLD TEXT");
   FileCreate(sv, "D:\\OLD.DIZ");
   EXPECT_EQ(DiskErrorCode(sv), 0);
-  EXPECT_EQ(ReadBytes(dir / "old.diz"), "");
+  EXPECT_EQ(ReadFile(dir / "old.diz"), "");
   EXPECT_EQ(Listing(dir.path), (std::vector<std::string>{"NEW.DIZ", "old.diz"}));
 }
 
 TEST_F(DiskTest, FileCreateFailures) {
-  WriteBytes(dir / "RO.DIZ", "KEEP");
+  WriteFile(dir / "RO.DIZ", "KEEP");
   fs::permissions(dir / "RO.DIZ", fs::perms::owner_read | fs::perms::group_read);
   fs::create_directories(dir / "DIR");
   FileCreate(sv, "D:\\RO.DIZ");
   EXPECT_EQ(DiskErrorCode(sv), disk::kReadOnlyConflict);
   EXPECT_EQ(DiskErrorText(87), "Read-only conflict");
-  EXPECT_EQ(ReadBytes(dir / "RO.DIZ"), "KEEP");
+  EXPECT_EQ(ReadFile(dir / "RO.DIZ"), "KEEP");
   FileCreate(sv, "D:\\DIR");
   EXPECT_EQ(DiskErrorCode(sv), disk::kAccessDenied);
   FileCreate(sv, "D:\\GONE\\NEW.DIZ");
@@ -79,9 +79,9 @@ TEST_F(DiskTest, FileCreateFailures) {
 }
 
 TEST_F(DiskTest, FileOpenGivesHandlesFromFiveAndReadOnlyFilesOnlyForReading) {
-  WriteBytes(dir / "A", "a");
-  WriteBytes(dir / "B", "b");
-  WriteBytes(dir / "RO", "r");
+  WriteFile(dir / "A", "a");
+  WriteFile(dir / "B", "b");
+  WriteFile(dir / "RO", "r");
   fs::permissions(dir / "RO", fs::perms::owner_read);
   fs::create_directories(dir / "DIR");
   int a = -1, b = -1;
@@ -118,7 +118,7 @@ TEST_F(DiskTest, FileOpenGivesHandlesFromFiveAndReadOnlyFilesOnlyForReading) {
   FileWrite(sv, ro, "x");
   EXPECT_EQ(DiskErrorCode(sv), disk::kBadFileNumber);
   FileClose(sv, ro);
-  EXPECT_EQ(ReadBytes(dir / "RO"), "r");
+  EXPECT_EQ(ReadFile(dir / "RO"), "r");
   for (const auto& [name, code] : refused) {
     if (std::string(name) == "D:\\RO") continue;
     int handle = 0;
@@ -129,7 +129,7 @@ TEST_F(DiskTest, FileOpenGivesHandlesFromFiveAndReadOnlyFilesOnlyForReading) {
 }
 
 TEST_F(DiskTest, TooManyOpenFilesGiveCode78) {
-  WriteBytes(dir / "A", "a");
+  WriteFile(dir / "A", "a");
   std::vector<int> handles;
   for (;;) {
     int handle = -1;
@@ -158,7 +158,7 @@ TEST_F(DiskTest, FileWriteWritesTheBytesAsTheyAre) {
   EXPECT_EQ(DiskErrorCode(sv), 0);
   EXPECT_EQ(FileSize(sv, handle), 8);
   FileClose(sv, handle);
-  EXPECT_EQ(ReadBytes(dir / "OUT"), std::string("ONE\r\n\0\x1a\xff", 8));
+  EXPECT_EQ(ReadFile(dir / "OUT"), std::string("ONE\r\n\0\x1a\xff", 8));
   FileWrite(sv, handle, "X");
   EXPECT_EQ(DiskErrorCode(sv), disk::kBadFileNumber);
 }
@@ -186,11 +186,11 @@ TEST_F(DiskTest, FileWriteGoesOnAfterAShortWrite) {
   FileWrite(sv, handle, "MORE");
   EXPECT_EQ(DiskErrorCode(sv), disk::kDiskFull);
   FileClose(sv, handle);
-  EXPECT_EQ(ReadBytes(dir / "OUT"), "HELLO\r\nMO");
+  EXPECT_EQ(ReadFile(dir / "OUT"), "HELLO\r\nMO");
 }
 
 TEST_F(DiskTest, FileWriteOnAWriteProtectedDrive) {
-  WriteBytes(dir / "OUT", "KEEP");
+  WriteFile(dir / "OUT", "KEEP");
   driveD().writeProtected = true;
   int handle = -1;
   FileOpen(sv, "D:\\OUT", handle);  // opening writes nothing yet
@@ -198,11 +198,11 @@ TEST_F(DiskTest, FileWriteOnAWriteProtectedDrive) {
   FileWrite(sv, handle, "X");
   EXPECT_EQ(DiskErrorCode(sv), disk::kWriteProtected);
   FileClose(sv, handle);
-  EXPECT_EQ(ReadBytes(dir / "OUT"), "KEEP");
+  EXPECT_EQ(ReadFile(dir / "OUT"), "KEEP");
 }
 
 TEST_F(DiskTest, FilesOnADriveThatStopsBeingReadyFail) {
-  WriteBytes(dir / "F", "LINE\r\n");
+  WriteFile(dir / "F", "LINE\r\n");
   int handle = -1;
   FileOpen(sv, "D:\\F", handle);
   driveD().ready = false;
@@ -214,11 +214,11 @@ TEST_F(DiskTest, FilesOnADriveThatStopsBeingReadyFail) {
   driveD().ready = true;
   EXPECT_EQ(FileReadLine(sv, handle, buffer), "LINE");
   FileClose(sv, handle);
-  EXPECT_EQ(ReadBytes(dir / "F"), "LINE\r\n");
+  EXPECT_EQ(ReadFile(dir / "F"), "LINE\r\n");
 }
 
 TEST_F(DiskTest, FileSizeKeepsThePosition) {
-  WriteBytes(dir / "F", "AB\r\nCD\r\n");
+  WriteFile(dir / "F", "AB\r\nCD\r\n");
   int handle = -1;
   FileOpen(sv, "D:\\F", handle);
   std::string buffer(50, ' ');
@@ -237,7 +237,7 @@ TEST_F(DiskTest, FileCloseLeavesTheStandardDevicesOpen) {
     EXPECT_EQ(DiskErrorCode(sv), disk::kBadFileNumber) << handle;
   }
   EXPECT_NE(::fcntl(2, F_GETFD), -1);
-  WriteBytes(dir / "F", "");
+  WriteFile(dir / "F", "");
   int handle = -1;
   FileOpen(sv, "D:\\F", handle);
   FileClose(sv, handle);
@@ -247,12 +247,12 @@ TEST_F(DiskTest, FileCloseLeavesTheStandardDevicesOpen) {
 }
 
 TEST_F(DiskTest, FileDeleteRemovesFilesOnly) {
-  WriteBytes(dir / "gone.diz", "x");
+  WriteFile(dir / "gone.diz", "x");
   FileDelete(sv, "D:\\GONE.DIZ");
   EXPECT_EQ(DiskErrorCode(sv), 0);
   EXPECT_TRUE(Listing(dir.path).empty());
 
-  WriteBytes(dir / "RO", "KEEP");
+  WriteFile(dir / "RO", "KEEP");
   fs::permissions(dir / "RO", fs::perms::owner_read);
   fs::create_directories(dir / "DIR");
   const std::pair<const char*, int> cases[] = {{"D:\\GONE.DIZ", disk::kFileNotFound},
@@ -264,14 +264,14 @@ TEST_F(DiskTest, FileDeleteRemovesFilesOnly) {
     EXPECT_EQ(DiskErrorCode(sv), code) << name;
   }
   driveD().writeProtected = true;
-  WriteBytes(dir / "W", "x");
+  WriteFile(dir / "W", "x");
   FileDelete(sv, "D:\\W");
   EXPECT_EQ(DiskErrorCode(sv), disk::kWriteProtected);
   EXPECT_EQ(Listing(dir.path), (std::vector<std::string>{"DIR", "RO", "W"}));
 }
 
 TEST_F(DiskTest, FileDeleteOfALinkRemovesTheLinkOnly) {
-  WriteBytes(dir / "target", "KEEP");
+  WriteFile(dir / "target", "KEEP");
   fs::create_symlink("target", dir / "LINK");
   FileDelete(sv, "D:\\LINK");
   EXPECT_EQ(DiskErrorCode(sv), 0);

@@ -12,49 +12,16 @@
 #include <string>
 
 #include "platform/drives.h"
-#include "platform/headless_platform.h"
-#include "platform/host_fs.h"
+#include "platform/testing/faulty_fs.h"
+#include "platform/testing/headless_platform.h"
 #include "services/disk.h"
 #include "services/services.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace quelp::testing {
 
 namespace fs = std::filesystem;
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "quelp-disk-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    // Make everything removable again, whatever a test did to the modes.
-    for (auto it = fs::recursive_directory_iterator(path, ec);
-         it != fs::recursive_directory_iterator(); it.increment(ec)) {
-      if (!it->is_symlink())
-        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    }
-    fs::remove_all(path, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  std::string operator/(const std::string& name) const { return (fs::path(path) / name).string(); }
-
-  std::string path;
-};
-
-inline void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-inline std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The names in a directory, sorted.
 inline std::vector<std::string> Listing(const std::string& dir) {

@@ -57,7 +57,7 @@ struct SharedDir : DiskTest {
     fs::remove(dir / "target");
     fs::create_directories(dir / "shared");
     if (!dangling) {
-      WriteBytes(dir / "target", kTarget);
+      WriteFile(dir / "target", kTarget);
       ::chmod((dir / "target").c_str(), 0600);
     }
     ASSERT_EQ(::symlink((dir / "target").c_str(), (dir / "shared/FILE_ID.DIZ").c_str()), 0);
@@ -81,7 +81,7 @@ TEST_F(SharedDir, AnotherUsersLinkInAStickyDirectoryIsNotFollowed) {
     SCOPED_TRACE(c.what);
     Lay(c);
     EXPECT_EQ(Save(sv, "D:\\SHARED\\FILE_ID.DIZ"), c.followed ? 0 : disk::kAccessDenied);
-    EXPECT_EQ(ReadBytes(dir / "target"), c.followed ? kNew : kTarget);
+    EXPECT_EQ(ReadFile(dir / "target"), c.followed ? kNew : kTarget);
     EXPECT_TRUE(fs::is_symlink(link()));
     EXPECT_EQ(Listing(dir / "shared"), std::vector<std::string>{"FILE_ID.DIZ"});
     EXPECT_EQ(Load(sv, "D:\\SHARED\\FILE_ID.DIZ"), c.followed ? 0 : disk::kAccessDenied);
@@ -97,12 +97,12 @@ TEST_F(SharedDir, AnotherUsersLinkInAStickyDirectoryIsNotFollowed) {
 TEST_F(SharedDir, AnOwnLinkInAStickyDirectoryIsWrittenThrough) {
   // Whoever runs it: the link is the user's own.
   fs::create_directories(dir / "shared");
-  WriteBytes(dir / "target", kTarget);
+  WriteFile(dir / "target", kTarget);
   ASSERT_EQ(::symlink((dir / "target").c_str(), link().c_str()), 0);
   ASSERT_EQ(::chmod((dir / "shared").c_str(), 01777), 0);
   EXPECT_EQ(Load(sv, "D:\\SHARED\\FILE_ID.DIZ"), 0);
   EXPECT_EQ(Save(sv, "D:\\SHARED\\FILE_ID.DIZ"), 0);
-  EXPECT_EQ(ReadBytes(dir / "target"), kNew);
+  EXPECT_EQ(ReadFile(dir / "target"), kNew);
   EXPECT_TRUE(fs::is_symlink(link()));
 }
 
@@ -113,7 +113,7 @@ TEST_F(SharedDir, ALinkPlantedWhileTheLoadOpensIsNotFollowed) {
   const LinkCase shared = {"", 01777, 0, kNobody, false};
   Lay(shared);
   fs::remove(link());
-  WriteBytes(link(), "a file of the user's\r\n");
+  WriteFile(link(), "a file of the user's\r\n");
   FaultyFs& f = faults();
   ASSERT_EQ(Load(sv, "D:\\SHARED\\FILE_ID.DIZ"), 0);
   size_t open = 0;

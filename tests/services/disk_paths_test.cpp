@@ -120,11 +120,11 @@ TEST_F(DiskTest, CurrentDirectoryIsTheCurrentDrivesInDosForm) {
 
 TEST_F(DiskTest, NamesAreLookedUpExactlyFirstThenCaseBlind) {
   fs::create_directories(dir / "work/Deep");
-  WriteBytes(dir / "work/Deep/file_id.diz", "lower");
-  WriteBytes(dir / "B.TXT", "upper");
-  WriteBytes(dir / "b.txt", "lower");
-  WriteBytes(dir / "b.Txt", "mixed");
-  WriteBytes(dir / "caf\xc3\xa9.diz", "accent");
+  WriteFile(dir / "work/Deep/file_id.diz", "lower");
+  WriteFile(dir / "B.TXT", "upper");
+  WriteFile(dir / "b.txt", "lower");
+  WriteFile(dir / "b.Txt", "mixed");
+  WriteFile(dir / "caf\xc3\xa9.diz", "accent");
 
   const std::pair<const char*, const char*> reads[] = {
       {"D:\\WORK\\DEEP\\FILE_ID.DIZ", "lower"},
@@ -150,14 +150,14 @@ TEST_F(DiskTest, ADirectoryThatCannotBeListedFindsTheUsualSpellings) {
   fs::create_directories(dir / "My Uploads/tool-1.2.3");
   fs::create_directories(dir / "LOUD");
   fs::create_directories(dir / "mIxEd");
-  WriteBytes(dir / "My Uploads/tool-1.2.3/file_id.diz", "");
+  WriteFile(dir / "My Uploads/tool-1.2.3/file_id.diz", "");
   faults().failCall("listDir", 1, EACCES, true);
   EXPECT_EQ(FileExists(sv, "D:\\MY UPLOADS\\TOOL-1.2.3\\FILE_ID.DIZ"), -1);
   EXPECT_EQ(FileExists(sv, "d:\\my uploads\\Tool-1.2.3\\File_Id.Diz"), -1);
   EXPECT_EQ(DriveReady(sv, "D:"), -1);
   // Found exactly, or not at all: the lookup cannot read the directory.
-  WriteBytes(dir / "LOUD/X", "");
-  WriteBytes(dir / "mIxEd/X", "");
+  WriteFile(dir / "LOUD/X", "");
+  WriteFile(dir / "mIxEd/X", "");
   EXPECT_EQ(FileExists(sv, "D:\\LOUD\\X"), -1);
   EXPECT_EQ(FileExists(sv, "D:\\MIXED\\X"), 0);
   EXPECT_EQ(DiskErrorCode(sv), disk::kPathNotFound);
@@ -167,8 +167,8 @@ TEST_F(DiskTest, TheCurrentDirectoryIsReachedByItsOwnHostNames) {
   // A name outside CP437, and a case no lookup would guess.
   const fs::path start = fs::path(dir.path) / "uploads \xe6\x97\xa5" / "sUb";
   fs::create_directories(start / "below");
-  WriteBytes(start / "FILE_ID.DIZ", "here");
-  WriteBytes(start / "below/FILE_ID.DIZ", "below");
+  WriteFile(start / "FILE_ID.DIZ", "here");
+  WriteFile(start / "below/FILE_ID.DIZ", "below");
   driveD().currentDir = start.string();
   platform.driveTable.current = 'D';
   const std::string shown = CurrentDirectory(sv);
@@ -193,8 +193,8 @@ TEST_F(DiskTest, TheCurrentDirectoryIsReachedByItsOwnHostNames) {
 
 TEST_F(DiskTest, RelativeNamesStartAtTheDrivesCurrentDirectory) {
   fs::create_directories(dir / "work");
-  WriteBytes(dir / "TOP", "");
-  WriteBytes(dir / "work/FILE", "");
+  WriteFile(dir / "TOP", "");
+  WriteFile(dir / "work/FILE", "");
   driveD().currentDir = dir / "work";
   EXPECT_EQ(FileExists(sv, "D:FILE"), -1);
   EXPECT_EQ(FileExists(sv, "D:TOP"), 0);
@@ -293,11 +293,11 @@ TEST_F(DiskTest, DriveWritableLeavesNoScratchFileBehind) {
 
 TEST_F(DiskTest, DriveWritableKeepsAScratchFileThatWasThere) {
   for (const char* name : {"LIKE-WOW.MAN", "like-wow.man"}) {
-    WriteBytes(dir / name, "the user's own");
+    WriteFile(dir / name, "the user's own");
     EXPECT_EQ(DriveWritable(sv, "D:"), -1) << name;
     EXPECT_EQ(DiskErrorCode(sv), 0);
     EXPECT_EQ(Listing(dir.path), std::vector<std::string>{name});
-    EXPECT_EQ(ReadBytes(dir / name), "the user's own");
+    EXPECT_EQ(ReadFile(dir / name), "the user's own");
 
     // A drive that cannot be written says so without touching the file.
     FaultyFs& f = faults();
@@ -308,7 +308,7 @@ TEST_F(DiskTest, DriveWritableKeepsAScratchFileThatWasThere) {
     EXPECT_EQ(DriveWritable(sv, "D:"), 0);
     EXPECT_EQ(DiskErrorCode(sv), disk::kAccessDenied);
     EXPECT_EQ(Listing(dir.path), std::vector<std::string>{name});
-    EXPECT_EQ(ReadBytes(dir / name), "the user's own");
+    EXPECT_EQ(ReadFile(dir / name), "the user's own");
     fs::remove(dir / name);
   }
 }

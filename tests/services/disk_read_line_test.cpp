@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_P(ReadLineTest, ReadsLineAfterLine) {
   const ReadCase& c = GetParam();
-  WriteBytes(dir / "FILE_ID.DIZ", c.bytes);
+  WriteFile(dir / "FILE_ID.DIZ", c.bytes);
   int handle = -1;
   FileOpen(sv, "D:\\FILE_ID.DIZ", handle);
   ASSERT_EQ(DiskErrorCode(sv), 0);
@@ -86,7 +86,7 @@ TEST_P(ReadLineTest, ReadsLineAfterLine) {
 }
 
 TEST_F(DiskTest, ReadLineFillsTheBuffersOwnStorage) {
-  WriteBytes(dir / "F", "HELLO\r\nWORLD\r\n");
+  WriteFile(dir / "F", "HELLO\r\nWORLD\r\n");
   int handle = -1;
   FileOpen(sv, "D:\\F", handle);
   std::string buffer(50, ' ');
@@ -109,7 +109,7 @@ TEST_F(DiskTest, ReadLineFailuresGiveAnEmptyLineAndTheirCode) {
   EXPECT_EQ(FileReadLine(sv, 9, buffer), "");
   EXPECT_EQ(DiskErrorCode(sv), disk::kBadFileNumber);
 
-  WriteBytes(dir / "F", "ONE\r\nTWO\r\n");
+  WriteFile(dir / "F", "ONE\r\nTWO\r\n");
   int handle = -1;
   FileOpen(sv, "D:\\F", handle);
   faults().failCall("read", 1, EIO);

@@ -49,10 +49,10 @@ mode_t Mode(const std::string& path) {
 }
 
 TEST_F(DiskTest, ReplacementTakesTheOldFilesPlaceAndModes) {
-  WriteBytes(dir / "file_id.diz", kOld);
+  WriteFile(dir / "file_id.diz", kOld);
   ::chmod((dir / "file_id.diz").c_str(), 0640);
   EXPECT_EQ(Save(sv, "D:\\FILE_ID.DIZ"), 0);
-  EXPECT_EQ(ReadBytes(dir / "file_id.diz"), kNew);
+  EXPECT_EQ(ReadFile(dir / "file_id.diz"), kNew);
   EXPECT_EQ(Mode(dir / "file_id.diz"), 0640u);
   EXPECT_EQ(Listing(dir.path), std::vector<std::string>{"file_id.diz"});
   EXPECT_TRUE(sv.disk.files.empty());
@@ -66,7 +66,7 @@ mode_t HandleMode(Services& sv, int handle) {
 }
 
 TEST_F(DiskTest, TheNewTextIsPrivateAndNamelessWhileItIsWritten) {
-  WriteBytes(dir / "FILE_ID.DIZ", kOld);
+  WriteFile(dir / "FILE_ID.DIZ", kOld);
   ::chmod((dir / "FILE_ID.DIZ").c_str(), 0644);
   FaultyFs& f = faults();
   int handle = -1;
@@ -78,13 +78,13 @@ TEST_F(DiskTest, TheNewTextIsPrivateAndNamelessWhileItIsWritten) {
   EXPECT_EQ(Listing(dir.path), std::vector<std::string>{"FILE_ID.DIZ"});  // no name yet
   FileReplaceCommit(sv, handle);
   EXPECT_EQ(DiskErrorCode(sv), 0);
-  EXPECT_EQ(ReadBytes(dir / "FILE_ID.DIZ"), kNew);
+  EXPECT_EQ(ReadFile(dir / "FILE_ID.DIZ"), kNew);
   EXPECT_EQ(Mode(dir / "FILE_ID.DIZ"), 0644u);
   EXPECT_EQ(Listing(dir.path), std::vector<std::string>{"FILE_ID.DIZ"});
 }
 
 TEST_F(DiskTest, WithoutUnnamedFilesANamedOneSaysWhoseItIs) {
-  WriteBytes(dir / "FILE_ID.DIZ", kOld);
+  WriteFile(dir / "FILE_ID.DIZ", kOld);
   ::chmod((dir / "FILE_ID.DIZ").c_str(), 0640);
   for (int error : {EOPNOTSUPP, EISDIR}) {
     FaultyFs& f = faults();
@@ -100,7 +100,7 @@ TEST_F(DiskTest, WithoutUnnamedFilesANamedOneSaysWhoseItIs) {
     EXPECT_EQ(Mode(dir / listing[1]), 0600u);
     FileReplaceCommit(sv, handle);
     EXPECT_EQ(DiskErrorCode(sv), 0);
-    EXPECT_EQ(ReadBytes(dir / "FILE_ID.DIZ"), kNew);
+    EXPECT_EQ(ReadFile(dir / "FILE_ID.DIZ"), kNew);
     EXPECT_EQ(Mode(dir / "FILE_ID.DIZ"), 0640u);
     EXPECT_EQ(Listing(dir.path), std::vector<std::string>{"FILE_ID.DIZ"});
   }
@@ -130,7 +130,7 @@ TEST_F(DiskTest, AKilledSaveLeavesNothingBehind) {
   constexpr int kKills = 100;
   const std::string file = dir / "FILE_ID.DIZ";
   auto reset = [&] {
-    WriteBytes(file, kOld);
+    WriteFile(file, kOld);
     ::chmod(file.c_str(), 0600);
   };
   reset();
@@ -159,7 +159,7 @@ TEST_F(DiskTest, AKilledSaveLeavesNothingBehind) {
     ::kill(pid, SIGKILL);
     ::waitpid(pid, &status, 0);
     EXPECT_EQ(Listing(dir.path), std::vector<std::string>{"FILE_ID.DIZ"});
-    const std::string now = ReadBytes(file);
+    const std::string now = ReadFile(file);
     EXPECT_TRUE(now == kOld || now == kNew) << now;
     ++(now == kOld ? oldSeen : newSeen);
     EXPECT_EQ(Mode(file), 0600u);
@@ -171,45 +171,45 @@ TEST_F(DiskTest, AKilledSaveLeavesNothingBehind) {
 
 TEST_F(DiskTest, ReplacementKeepsTheOwnerWhereTheHostAllows) {
   if (::geteuid() != 0) GTEST_SKIP() << "only a superuser can give a file to someone else";
-  WriteBytes(dir / "FILE_ID.DIZ", kOld);
+  WriteFile(dir / "FILE_ID.DIZ", kOld);
   ASSERT_EQ(::chown((dir / "FILE_ID.DIZ").c_str(), 1234, 4321), 0);
   EXPECT_EQ(Save(sv, "D:\\FILE_ID.DIZ"), 0);
   struct stat st {};
   ASSERT_EQ(::stat((dir / "FILE_ID.DIZ").c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, 1234u);
   EXPECT_EQ(st.st_gid, 4321u);
-  EXPECT_EQ(ReadBytes(dir / "FILE_ID.DIZ"), kNew);
+  EXPECT_EQ(ReadFile(dir / "FILE_ID.DIZ"), kNew);
 }
 
 TEST_F(DiskTest, ReplacementOfANewFileCreatesItUnderItsName) {
   fs::create_directories(dir / "work");
   EXPECT_EQ(Save(sv, "D:\\WORK\\FILE_ID.DIZ"), 0);
   EXPECT_EQ(Listing(dir / "work"), std::vector<std::string>{"FILE_ID.DIZ"});
-  EXPECT_EQ(ReadBytes(dir / "work/FILE_ID.DIZ"), kNew);
+  EXPECT_EQ(ReadFile(dir / "work/FILE_ID.DIZ"), kNew);
 }
 
 TEST_F(DiskTest, ReplacementWritesThroughSymbolicLinks) {
   fs::create_directories(dir / "real");
-  WriteBytes(dir / "real/target.diz", kOld);
+  WriteFile(dir / "real/target.diz", kOld);
   ::chmod((dir / "real/target.diz").c_str(), 0604);
   fs::create_symlink("real/target.diz", dir / "FILE_ID.DIZ");
   fs::create_symlink("FILE_ID.DIZ", dir / "CHAIN");
   EXPECT_EQ(Save(sv, "D:\\CHAIN"), 0);
   EXPECT_TRUE(fs::is_symlink(dir / "FILE_ID.DIZ"));
   EXPECT_TRUE(fs::is_symlink(dir / "CHAIN"));
-  EXPECT_EQ(ReadBytes(dir / "real/target.diz"), kNew);
+  EXPECT_EQ(ReadFile(dir / "real/target.diz"), kNew);
   EXPECT_EQ(Mode(dir / "real/target.diz"), 0604u);
   EXPECT_EQ(Listing(dir / "real"), std::vector<std::string>{"target.diz"});
 
   // A link to a file not yet there makes that file.
   fs::create_symlink("real/later.diz", dir / "LATER");
   EXPECT_EQ(Save(sv, "D:\\LATER"), 0);
-  EXPECT_EQ(ReadBytes(dir / "real/later.diz"), kNew);
+  EXPECT_EQ(ReadFile(dir / "real/later.diz"), kNew);
   EXPECT_TRUE(fs::is_symlink(dir / "LATER"));
 }
 
 TEST_F(DiskTest, ReplacementRefusalsAtBegin) {
-  WriteBytes(dir / "RO.DIZ", kOld);
+  WriteFile(dir / "RO.DIZ", kOld);
   ::chmod((dir / "RO.DIZ").c_str(), 0444);
   fs::create_directories(dir / "DIR");
   fs::create_symlink("nowhere/x", dir / "DANGLING");
@@ -235,12 +235,12 @@ TEST_F(DiskTest, ReplacementRefusalsAtBegin) {
   driveD().writeProtected = false;
   driveD().ready = false;
   EXPECT_EQ(Save(sv, "D:\\NEW.DIZ"), disk::kDriveNotReady);
-  EXPECT_EQ(ReadBytes(dir / "RO.DIZ"), kOld);
+  EXPECT_EQ(ReadFile(dir / "RO.DIZ"), kOld);
   EXPECT_EQ(Listing(dir.path), (std::vector<std::string>{"DANGLING", "DIR", "LOOP", "RO.DIZ"}));
 }
 
 TEST_F(DiskTest, AbandonedOrClosedReplacementLeavesTheOldFile) {
-  WriteBytes(dir / "FILE_ID.DIZ", kOld);
+  WriteFile(dir / "FILE_ID.DIZ", kOld);
   for (bool viaClose : {false, true}) {
     int handle = -1;
     FileReplaceBegin(sv, "D:\\FILE_ID.DIZ", handle);
@@ -250,7 +250,7 @@ TEST_F(DiskTest, AbandonedOrClosedReplacementLeavesTheOldFile) {
       FileClose(sv, handle);
     else
       FileReplaceAbandon(sv, handle);
-    EXPECT_EQ(ReadBytes(dir / "FILE_ID.DIZ"), kOld);
+    EXPECT_EQ(ReadFile(dir / "FILE_ID.DIZ"), kOld);
     EXPECT_EQ(Listing(dir.path), std::vector<std::string>{"FILE_ID.DIZ"});
     // The handle is gone: a second Abandon does nothing, a Commit is refused.
     FileReplaceAbandon(sv, handle);
@@ -265,7 +265,7 @@ TEST_F(DiskTest, AbandonedOrClosedReplacementLeavesTheOldFile) {
   FileReplaceAbandon(sv, handle);
   FileClose(sv, handle);
   EXPECT_EQ(DiskErrorCode(sv), 0);
-  EXPECT_EQ(ReadBytes(dir / "FILE_ID.DIZ"), kOld);
+  EXPECT_EQ(ReadFile(dir / "FILE_ID.DIZ"), kOld);
 }
 
 // Every host call a save makes, failed in turn with each of the usual
@@ -281,7 +281,7 @@ TEST_P(ReplacementFaultTest, NothingButTheOldOrTheCompleteNewFile) {
     fs::remove_all(dir / "work");
     fs::create_directories(dir / "work");
     if (existed) {
-      WriteBytes(dir / "work/FILE_ID.DIZ", kOld);
+      WriteFile(dir / "work/FILE_ID.DIZ", kOld);
       ::chmod((dir / "work/FILE_ID.DIZ").c_str(), 0640);
     }
   };
@@ -310,14 +310,14 @@ TEST_P(ReplacementFaultTest, NothingButTheOldOrTheCompleteNewFile) {
         EXPECT_NE(DiskErrorText(code), "Undefined error");
         if (existed) {
           EXPECT_EQ(listing, std::vector<std::string>{"FILE_ID.DIZ"});
-          EXPECT_EQ(ReadBytes(dir / "work/FILE_ID.DIZ"), kOld);
+          EXPECT_EQ(ReadFile(dir / "work/FILE_ID.DIZ"), kOld);
           EXPECT_EQ(Mode(dir / "work/FILE_ID.DIZ"), 0640u);
         } else {
           EXPECT_TRUE(listing.empty());
         }
       } else {
         EXPECT_EQ(listing, std::vector<std::string>{"FILE_ID.DIZ"});
-        EXPECT_EQ(ReadBytes(dir / "work/FILE_ID.DIZ"), kNew);
+        EXPECT_EQ(ReadFile(dir / "work/FILE_ID.DIZ"), kNew);
         // (A look that claims the old file is not there leaves its modes
         // unknown.)
         const bool told_missing = error == ENOENT && calls[i].find("stat") != std::string::npos;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_platform.h"
+#include "platform/testing/headless_platform.h"
 
 namespace quelp {
 namespace {
@@ -90,6 +90,26 @@ TEST_F(Keyboard, WaitForKeyWaitsOnTheClockAndLeavesTheKey) {
   WaitForKey(sv);
   EXPECT_EQ(platform.ticks(), start + 30);
   EXPECT_EQ(ReadKey(sv), "k");
+}
+
+TEST_F(Keyboard, KeyWaitingSeesAKeyOfCodeZeroToo) {
+  EXPECT_FALSE(KeyWaiting(sv));
+  platform.pushKey(std::string(1, '\0'));
+  EXPECT_TRUE(KeyWaiting(sv));
+  EXPECT_EQ(PeekKey(sv), 0);
+}
+
+TEST_F(Keyboard, WaitForKeyOrTicksStopsAtTheKeyOrTheTime) {
+  const uint32_t start = platform.ticks();
+  platform.pushKey("k", false, start + 10);
+  WaitForKeyOrTicks(sv, 37);
+  EXPECT_EQ(platform.ticks(), start + 10);
+  EXPECT_EQ(ReadKey(sv), "k");
+
+  const uint32_t later = platform.ticks();
+  WaitForKeyOrTicks(sv, 37);
+  EXPECT_EQ(platform.ticks(), later + 37);
+  EXPECT_FALSE(KeyWaiting(sv));
 }
 
 TEST_F(Keyboard, WaitTicksCountsClockTicks) {

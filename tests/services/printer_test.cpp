@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/headless_platform.h"
-#include "platform/printer_scripted.h"
+#include "platform/testing/headless_platform.h"
+#include "platform/testing/printer_scripted.h"
 #include "services/disk.h"
 #include "services/strings.h"
 

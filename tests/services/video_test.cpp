@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_platform.h"
+#include "platform/testing/headless_platform.h"
 #include "services/cursor.h"
 #include "support/screen_fixture.h"
 
@@ -270,6 +270,16 @@ TEST_F(Screen, ColorRectSetsAttributesAndKeepsCharacters) {
   EXPECT_EQ(attrs(3, 3, 4), (std::vector<int>{7, 255, 255, 7}));
   EXPECT_EQ(attrs(4, 3, 4), (std::vector<int>{7, 255, 255, 7}));
   EXPECT_EQ(cell(5, 4).attr, 7);
+}
+
+TEST_F(Screen, ClearPageBlanksEveryCellAndLeavesTheCursor) {
+  PrintAt(sv, "Hello", 25, 76, 0x1E);
+  ClearPage(sv, 0x17);
+  for (const Cell& cell : platform.page.cells) {
+    EXPECT_EQ(cell.ch, ' ');
+    EXPECT_EQ(cell.attr, 0x17);
+  }
+  EXPECT_EQ(platform.cursor, CursorState{});
 }
 
 TEST_F(Screen, ColorRectClipsToTheScreen) {

@@ -9,8 +9,10 @@
 
 #include "app/app.h"
 #include "app/app_context.h"
-#include "platform/headless_platform.h"
 #include "platform/keys.h"
+#include "platform/testing/headless_platform.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace quelp::testing {
 
@@ -59,22 +61,8 @@ struct Scenario {
   int attr(int r, int c) const { return platform.page.at(r, c).attr; }
 };
 
-// A directory under the system's temporary directory, removed with its
-// content when the object goes.
-struct TempDir {
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string path;
-  std::string file(const std::string& name) const { return path + "/" + name; }
-};
-
 // Makes `letter` a drive whose root and current directory is `hostDir`;
 // the drive is returned so a test can set its conditions.
 Drive& AddDrive(HeadlessPlatform& platform, char letter, const std::string& hostDir);
-void WriteFile(const std::string& path, const std::string& bytes);
-std::string ReadFile(const std::string& path);
-bool FileThere(const std::string& path);
 
 }  // namespace quelp::testing

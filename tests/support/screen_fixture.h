@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/headless_platform.h"
+#include "platform/testing/headless_platform.h"
 
 namespace quelp::testing {
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+#include "support/temp_dir.h"
 #include "support/tmux.h"
 
 namespace quelp::testing {
@@ -51,20 +53,12 @@ inline TmuxOptions OptionsFor(const TerminalSetup& s) {
 // A fresh directory under /tmp holding a FILE_ID.DIZ with `contents`,
 // removed with everything in it when the test ends, however it ends.
 struct DizDirectory {
-  explicit DizDirectory(const std::string& contents) {
-    char pattern[] = "/tmp/qd-XXXXXX";
-    if (mkdtemp(pattern)) path = pattern;
-    file = path + "/FILE_ID.DIZ";
-    if (!path.empty()) std::ofstream(file, std::ios::binary) << contents;
+  explicit DizDirectory(const std::string& contents) : dir("qd-") {
+    if (!path.empty()) WriteFile(file, contents);
   }
-  ~DizDirectory() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-  DizDirectory(const DizDirectory&) = delete;
-  DizDirectory& operator=(const DizDirectory&) = delete;
-  std::string path;  // empty when the directory could not be made
-  std::string file;
+  TempDir dir;
+  std::string path = dir.path;  // empty when the directory could not be made
+  std::string file = path + "/FILE_ID.DIZ";
 };
 
 }  // namespace quelp::testing

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_platform.h"
 #include "platform/keys.h"
+#include "platform/testing/headless_platform.h"
 #include "services/cursor.h"
 #include "services/sound.h"
 #include "services/video.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/headless_platform.h"
 #include "platform/keys.h"
+#include "platform/testing/headless_platform.h"
 #include "services/cursor.h"
 #include "services/video.h"
 #include "textin/textin.h"

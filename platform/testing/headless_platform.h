@@ -13,7 +13,7 @@
 #include "platform/drives.h"
 #include "platform/host_fs.h"
 #include "platform/platform.h"
-#include "platform/printer_port.h"
+#include "platform/printers/printer_port.h"
 
 namespace quelp {
 

@@ -1,12 +1,12 @@
-#include "platform/printer_probe.h"
+#include "platform/printers/printer_probe.h"
 
 #include <dirent.h>
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/printer_device.h"
-#include "platform/printer_queue.h"
+#include "platform/printers/printer_device.h"
+#include "platform/printers/printer_queue.h"
 
 namespace quelp {
 

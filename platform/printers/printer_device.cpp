@@ -1,4 +1,4 @@
-#include "platform/printer_device.h"
+#include "platform/printers/printer_device.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -9,7 +9,7 @@
 
 #include <chrono>
 
-#include "platform/printer_status.h"
+#include "platform/printers/printer_status.h"
 
 namespace quelp {
 

@@ -1,4 +1,4 @@
-#include "platform/printer_scripted.h"
+#include "platform/testing/printer_scripted.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "platform/printer_queue.h"
+#include "platform/printers/printer_queue.h"
 
 #include "platform/cp437.h"
 

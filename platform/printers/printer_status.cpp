@@ -1,4 +1,4 @@
-#include "platform/printer_status.h"
+#include "platform/printers/printer_status.h"
 
 #include <sstream>
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_platform.h"
-#include "platform/printer_port.h"
+#include "platform/printers/printer_port.h"
+#include "platform/testing/headless_platform.h"
 
 namespace quelp {
 

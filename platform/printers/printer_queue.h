@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/printer_port.h"
-#include "platform/printer_status.h"
+#include "platform/printers/printer_port.h"
+#include "platform/printers/printer_status.h"
 
 namespace quelp {
 

@@ -1,4 +1,4 @@
-#include "platform/headless_platform.h"
+#include "platform/testing/headless_platform.h"
 
 #include "platform/cp437.h"
 #include "platform/keys.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/printer_port.h"
+#include "platform/printers/printer_port.h"
 
 namespace quelp {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/printer_queue.h"
+#include "platform/printers/printer_queue.h"
 
 namespace quelp {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/printer_port.h"
+#include "platform/printers/printer_port.h"
 
 namespace quelp {
 
