@@ -11,6 +11,7 @@
 #include <set>
 #include <utility>
 
+#include "app/command_line.h"
 #include "app/diz_check.h"
 #include "app/screen_layout.h"
 #include "services/disk.h"
@@ -22,15 +23,6 @@ namespace {
 
 constexpr int kProgressEvery = 64;
 constexpr const char* kOtherArchive = "an archive of a kind quelp does not read (only ZIP)";
-
-bool IsDizName(const std::string& name) {
-  if (name.size() != std::strlen(kDizName)) return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    const char c = name[i] >= 'a' && name[i] <= 'z' ? static_cast<char>(name[i] - 32) : name[i];
-    if (c != kDizName[i]) return false;
-  }
-  return true;
-}
 
 // Descriptions kept outside archives under names of their own, such as
 // UPLOAD.DIZ, are found by the walk too.
@@ -82,7 +74,7 @@ class Walker {
       return File(Join(path, name), false);
     }
     if (!S_ISREG(st.st_mode)) return Unreadable(path, "not a regular file");
-    File(path, !IsDizName(BaseName(path)));
+    File(path, !IsDescriptionFileName(BaseName(path)));
   }
 
   int Finish() {
@@ -124,7 +116,8 @@ class Walker {
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
       struct stat st {};
-      if (IsDizName(name) && fs_.stat(Join(dir, name), st) == 0 && S_ISREG(st.st_mode)) {
+      if (IsDescriptionFileName(name) && fs_.stat(Join(dir, name), st) == 0 &&
+          S_ISREG(st.st_mode)) {
         found = name;
         return true;
       }
