@@ -10,6 +10,7 @@
 #include <string>
 
 #include "services/zip_fixture.h"
+#include "support/e2e.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 #include "support/tmux.h"
@@ -21,6 +22,7 @@ using testing::Member;
 using testing::MemberInfo;
 using testing::MemberNames;
 using testing::ReadFile;
+using testing::SaveAsOfferedAndLeave;
 using testing::Shell;
 using testing::TempDir;
 using testing::TmuxOptions;
@@ -56,16 +58,7 @@ TEST_P(ArchiveRoad, EditTheDescriptionOfAnArchive) {
   t.sendKeys({"Down", "End"});
   t.sendText("changed");
   ASSERT_TRUE(t.waitFor("second line changed")) << t.capture();
-  t.sendKeys({"Escape"});
-  ASSERT_TRUE(t.waitFor("<esc> = Exit Save/Print")) << t.capture();
-  t.sendKeys({"1"});
-  ASSERT_TRUE(t.waitFor("<esc> = Exit save")) << t.capture();
-  t.sendKeys({"Enter"});
-  ASSERT_TRUE(t.waitFor("<esc> = Exit Save/Print")) << t.capture();
-  t.sendKeys({"3"});
-  ASSERT_TRUE(t.waitFor("<esc> = Exit program")) << t.capture();
-  t.sendKeys({"Escape"});
-  ASSERT_TRUE(t.waitForExit()) << t.capture();
+  ASSERT_TRUE(SaveAsOfferedAndLeave(t));
   EXPECT_EQ(t.exitStatus(), 0);
 
   const std::string after = ReadFile(dir.file("upload.zip"));

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/e2e.h"
 #include "support/files.h"
 #include "support/terminal_setups.h"
 #include "support/tmux.h"
@@ -20,6 +21,7 @@ namespace {
 
 using quelp::testing::DizDirectory;
 using quelp::testing::ReadFile;
+using quelp::testing::SaveAsOfferedAndLeave;
 using quelp::testing::TmuxOptions;
 using quelp::testing::TmuxSession;
 
@@ -199,16 +201,7 @@ TEST(CommandLine, AFileIdDizIsLoadedAfterTheBannerAndSavedBack) {
 
   t.sendKeys({"Down", "End"});
   t.sendText("changed");
-  t.sendKeys({"Escape"});
-  ASSERT_TRUE(t.waitFor("<esc> = Exit Save/Print")) << t.capture();
-  t.sendKeys({"1"});
-  ASSERT_TRUE(t.waitFor("<esc> = Exit save")) << t.capture();
-  t.sendKeys({"Enter"});
-  ASSERT_TRUE(t.waitFor("<esc> = Exit Save/Print")) << t.capture();
-  t.sendKeys({"3"});
-  ASSERT_TRUE(t.waitFor(kMainStatus)) << t.capture();  // the main menu follows as usual
-  t.sendKeys({"Escape"});
-  ASSERT_TRUE(t.waitForExit()) << t.capture();
+  ASSERT_TRUE(SaveAsOfferedAndLeave(t));
   EXPECT_EQ(t.exitStatus(), 0);
   EXPECT_EQ(ReadFile(d.file), "Quelp - from the command line\r\nsecond line changed\r\n");
 }
@@ -225,16 +218,7 @@ TEST(CommandLine, AFileIdDizNotThereYetStartsANewDescription) {
   ASSERT_TRUE(t.waitFor(kEditorStatus)) << t.capture();
   ASSERT_TRUE(t.waitFor("Working on " + DosForm(d.path) + "\\FILE_ID.DIZ.")) << t.capture();
   t.sendText("New - typed at once");
-  t.sendKeys({"Escape"});
-  ASSERT_TRUE(t.waitFor("<esc> = Exit Save/Print")) << t.capture();
-  t.sendKeys({"1"});
-  ASSERT_TRUE(t.waitFor("<esc> = Exit save")) << t.capture();
-  t.sendKeys({"Enter"});
-  ASSERT_TRUE(t.waitFor("<esc> = Exit Save/Print")) << t.capture();
-  t.sendKeys({"3"});
-  ASSERT_TRUE(t.waitFor(kMainStatus)) << t.capture();
-  t.sendKeys({"Escape"});
-  ASSERT_TRUE(t.waitForExit()) << t.capture();
+  ASSERT_TRUE(SaveAsOfferedAndLeave(t));
   EXPECT_EQ(ReadFile(d.file), "New - typed at once\r\n");
 }
 

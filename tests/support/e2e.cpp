@@ -1,5 +1,7 @@
 #include "support/e2e.h"
 
+#include <utility>
+
 namespace quelp::testing {
 
 namespace {
@@ -22,6 +24,21 @@ namespace {
                                       const std::string& shown) {
   t.sendText(text);
   return Shows(t, shown);
+}
+
+::testing::AssertionResult SaveAsOfferedAndLeave(TmuxSession& t) {
+  const std::vector<std::pair<std::string, std::string>> steps = {
+      {"Escape", "<esc> = Exit Save/Print"},
+      {"1", "<esc> = Exit save"},
+      {"Enter", "<esc> = Exit Save/Print"},
+      {"3", "<esc> = Exit program"},  // the main menu follows
+  };
+  for (const auto& [key, shown] : steps) {
+    if (auto shows = PressExpect(t, {key}, shown); !shows) return shows;
+  }
+  t.sendKeys({"Escape"});
+  if (t.waitForExit()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the program did not end; the pane:\n" << t.capture();
 }
 
 void ExpectCleanExit(TmuxSession& t, int status) {

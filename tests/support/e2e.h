@@ -18,6 +18,9 @@ namespace quelp::testing {
 // Types `text` as it stands and waits for `shown`.
 ::testing::AssertionResult TypeExpect(TmuxSession& t, const std::string& text,
                                       const std::string& shown);
+// From the editor: leaves it, saves under the name the Save-as field
+// offers, leaves the Save/Print menu and, from the main menu, the program.
+::testing::AssertionResult SaveAsOfferedAndLeave(TmuxSession& t);
 // The program has ended with `status`, left the terminal's settings as it
 // found them and written nothing on standard error.
 void ExpectCleanExit(TmuxSession& t, int status = 0);
