@@ -21,25 +21,9 @@ constexpr const char* kMember = "D:\\UPLOAD.ZIP\\FILE_ID.DIZ";
 
 // Writes the description as Save does; the first code recorded (0 if none).
 int Save(Services& sv, const std::string& name, const std::vector<std::string>& lines) {
-  int handle = -1;
-  FileReplaceBegin(sv, name, handle);
-  if (handle == -1 || DiskFailed(sv)) {
-    const int code = DiskErrorCode(sv);
-    if (handle != -1) FileReplaceAbandon(sv, handle);
-    return code;
-  }
-  for (const auto& line : lines) {
-    FileWrite(sv, handle, line + "\r\n");
-    if (DiskFailed(sv)) {
-      const int code = DiskErrorCode(sv);
-      FileReplaceAbandon(sv, handle);
-      return code;
-    }
-  }
-  FileReplaceCommit(sv, handle);
-  const int code = DiskErrorCode(sv);
-  if (code != 0) FileReplaceAbandon(sv, handle);
-  return code;
+  std::vector<std::string> pieces;
+  for (const auto& line : lines) pieces.push_back(line + "\r\n");
+  return ReplaceWith(sv, name, pieces);
 }
 
 // Reads lines as Load does, until the end or a failure; the code that ended it.

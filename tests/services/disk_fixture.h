@@ -10,6 +10,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/drives.h"
 #include "platform/testing/faulty_fs.h"
@@ -54,5 +55,32 @@ class DiskTest : public ::testing::Test {
  private:
   FaultyFs* faulty_ = nullptr;
 };
+
+// Replaces `name` with `pieces` as the workflow's save does: Begin, one
+// write a piece, Commit, and Abandon after any failure (which keeps the
+// code). Returns the first code recorded (0 if none).
+inline int ReplaceWith(Services& sv, const std::string& name,
+                       const std::vector<std::string>& pieces) {
+  int handle = -1;
+  FileReplaceBegin(sv, name, handle);
+  if (handle == -1 || DiskFailed(sv)) {
+    const int code = DiskErrorCode(sv);
+    if (handle != -1) FileReplaceAbandon(sv, handle);
+    return code;
+  }
+  for (const auto& piece : pieces) {
+    FileWrite(sv, handle, piece);
+    if (DiskFailed(sv)) {
+      const int code = DiskErrorCode(sv);
+      FileReplaceAbandon(sv, handle);
+      EXPECT_EQ(DiskErrorCode(sv), code) << "Abandon keeps the code";
+      return code;
+    }
+  }
+  FileReplaceCommit(sv, handle);
+  const int code = DiskErrorCode(sv);
+  if (code != 0) FileReplaceAbandon(sv, handle);
+  return code;
+}
 
 }  // namespace quelp::testing

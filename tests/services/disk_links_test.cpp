@@ -20,16 +20,7 @@ const std::string kNew = "NEW - text\r\n";
 
 // Saves `kNew` as the workflow does; the first code recorded (0 if none).
 int Save(Services& sv, const std::string& name) {
-  int handle = -1;
-  FileReplaceBegin(sv, name, handle);
-  if (handle == -1 || DiskFailed(sv)) {
-    const int code = DiskErrorCode(sv);
-    if (handle != -1) FileReplaceAbandon(sv, handle);
-    return code;
-  }
-  FileWrite(sv, handle, kNew);
-  FileReplaceCommit(sv, handle);
-  return DiskErrorCode(sv);
+  return ReplaceWith(sv, name, {kNew});
 }
 
 // Opens and closes, as the load does; the code of the open.

@@ -17,29 +17,9 @@ const std::string kOld = "OLD DESCRIPTION\r\n";
 const std::vector<std::string> kNewLines = {"NEW LINE ONE\r\n", "NEW LINE TWO\r\n"};
 const std::string kNew = "NEW LINE ONE\r\nNEW LINE TWO\r\n";
 
-// Saves as the workflow does: Begin, one write per line, Commit, and
-// Abandon after any failure. Returns the first code recorded (0 if none).
+// Saves the new lines as the workflow does; the first code recorded.
 int Save(Services& sv, const std::string& name) {
-  int handle = -1;
-  FileReplaceBegin(sv, name, handle);
-  if (handle == -1 || DiskFailed(sv)) {
-    const int code = DiskErrorCode(sv);
-    if (handle != -1) FileReplaceAbandon(sv, handle);
-    return code;
-  }
-  for (const auto& line : kNewLines) {
-    FileWrite(sv, handle, line);
-    if (DiskFailed(sv)) {
-      const int code = DiskErrorCode(sv);
-      FileReplaceAbandon(sv, handle);
-      EXPECT_EQ(DiskErrorCode(sv), code) << "Abandon keeps the code";
-      return code;
-    }
-  }
-  FileReplaceCommit(sv, handle);
-  const int code = DiskErrorCode(sv);
-  if (code != 0) FileReplaceAbandon(sv, handle);
-  return code;
+  return ReplaceWith(sv, name, kNewLines);
 }
 
 mode_t Mode(const std::string& path) {
