@@ -139,7 +139,7 @@ void EditText(EditorContext& ed, LineArray& lines, KeyString& key, EditorAction&
     // A polling caller is handed the next key only when one is waiting
     // already; it does its own work and then sleeps until one comes.
     if (action != EditorAction::Modal) {
-      key = ed.sv.platform.peekKey() ? ReadKey(ed.sv) : KeyString();
+      key = KeyWaiting(ed.sv) ? ReadKey(ed.sv) : KeyString();
     } else {
       key = ReadKey(ed.sv);
       while (key.empty()) key = ReadKey(ed.sv);
