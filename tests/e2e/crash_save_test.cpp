@@ -6,21 +6,23 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "support/files.h"
+#include "support/temp_dir.h"
 #include "support/tmux.h"
 
 namespace quelp {
 namespace {
 
 using testing::ReadFile;
+using testing::TempDir;
 using testing::TmuxOptions;
 using testing::TmuxSession;
+using testing::WriteFile;
 
 const std::string kMainStatus = "<esc> = Exit program ";
 const std::string kEditorStatus = "<esc> = Exit text editor";
@@ -79,15 +81,15 @@ TEST(CrashSave, ANewTextIsLeftInTheStartDirectory) {
 }
 
 TEST(CrashSave, ALoadedTextGoesBesideItsFileUnderAFreeName) {
-  char dir[] = "/tmp/qc-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string file = std::string(dir) + "/FILE_ID.DIZ";
-  std::ofstream(file, std::ios::binary) << "OLD - TEXT\r\n";
-  std::ofstream(file + ".save", std::ios::binary) << "older";
+  TempDir dir("qc-");
+  ASSERT_FALSE(dir.path.empty());
+  const std::string file = dir / "FILE_ID.DIZ";
+  WriteFile(file, "OLD - TEXT\r\n");
+  WriteFile(file + ".save", "older");
   ASSERT_EQ(symlink(file.c_str(), (file + ".save.1").c_str()), 0);
 
   TmuxOptions o;
-  o.workingDirectory = dir;
+  o.workingDirectory = dir.path;
   TmuxSession t(o);
   ASSERT_TRUE(t.started());
   ASSERT_TRUE(t.waitFor(kMainStatus));
@@ -110,7 +112,6 @@ TEST(CrashSave, ALoadedTextGoesBesideItsFileUnderAFreeName) {
   EXPECT_EQ(ReadFile(file + ".save"), "older");
   EXPECT_EQ(ReadFile(file), "OLD - TEXT\r\n");
   EXPECT_TRUE(t.standardError().starts_with(kNotice + saved + "\n")) << t.standardError();
-  std::filesystem::remove_all(dir);
 }
 
 // The editor before any change; and back at the main menu after a text
@@ -147,10 +148,10 @@ TEST(CrashSave, NothingIsWrittenWhenNothingWouldBeLost) {
 TEST(CrashSave, NoPlaceToWriteIsReported) {
   for (int sig : {SIGTERM, SIGHUP, SIGSEGV}) {
     SCOPED_TRACE(strsignal(sig));
-    char dir[] = "/tmp/qc-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
+    TempDir dir("qc-");
+    ASSERT_FALSE(dir.path.empty());
     TmuxOptions o;
-    o.workingDirectory = dir;
+    o.workingDirectory = dir.path;
     o.environment = {"HOME=/nonexistent-quelp-home", "TMPDIR=/nonexistent-quelp-tmp"};
     TmuxSession t(o);
     ASSERT_TRUE(t.started());
@@ -160,14 +161,13 @@ TEST(CrashSave, NoPlaceToWriteIsReported) {
     t.sendText("LOST - TEXT");
     ASSERT_TRUE(t.waitFor("LOST - TEXT")) << t.capture();
     ASSERT_TRUE(Settle(t));
-    std::filesystem::remove_all(dir);
+    std::filesystem::remove_all(dir.path);  // the start directory goes
     ASSERT_TRUE(t.kill(sig));
     ASSERT_TRUE(t.waitForExit()) << t.capture();
     ExpectTerminalRestored(t, sig);
-    const std::string notice =
-        "quelp: the unsaved description could not be written: " + std::string(dir) +
-        ": no such directory; /nonexistent-quelp-home: no such "
-        "directory; /nonexistent-quelp-tmp: no such directory\n";
+    const std::string notice = "quelp: the unsaved description could not be written: " + dir.path +
+                               ": no such directory; /nonexistent-quelp-home: no such "
+                               "directory; /nonexistent-quelp-tmp: no such directory\n";
     EXPECT_TRUE(t.standardError().starts_with(notice)) << t.standardError();
   }
 }
