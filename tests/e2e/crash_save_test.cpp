@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/e2e.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 #include "support/tmux.h"
@@ -18,10 +19,12 @@
 namespace quelp {
 namespace {
 
+using testing::PressExpect;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::TmuxOptions;
 using testing::TmuxSession;
+using testing::TypeExpect;
 using testing::WriteFile;
 
 const std::string kMainStatus = "<esc> = Exit program ";
@@ -62,12 +65,10 @@ TEST(CrashSave, ANewTextIsLeftInTheStartDirectory) {
     TmuxSession t;
     ASSERT_TRUE(t.started());
     ASSERT_TRUE(t.waitFor(kMainStatus));
-    t.sendKeys({"1"});
-    ASSERT_TRUE(t.waitFor(kEditorStatus));
+    ASSERT_TRUE(PressExpect(t, {"1"}, kEditorStatus));
     t.sendText("HELLO - WORLD");
     t.sendKeys({"Enter", "Enter"});
-    t.sendText("THIRD LINE  ");
-    ASSERT_TRUE(t.waitFor("THIRD LINE")) << t.capture();
+    ASSERT_TRUE(TypeExpect(t, "THIRD LINE  ", "THIRD LINE"));
     ASSERT_TRUE(Settle(t));
     ASSERT_TRUE(t.kill(sig));
     ASSERT_TRUE(t.waitForExit()) << t.capture();
@@ -93,13 +94,10 @@ TEST(CrashSave, ALoadedTextGoesBesideItsFileUnderAFreeName) {
   TmuxSession t(o);
   ASSERT_TRUE(t.started());
   ASSERT_TRUE(t.waitFor(kMainStatus));
-  t.sendKeys({"2"});
-  ASSERT_TRUE(t.waitFor("Enter the FILE_ID.DIZ drive/directory:"));
-  t.sendKeys({"Enter"});
-  ASSERT_TRUE(t.waitFor(kEditorStatus)) << t.capture();
+  ASSERT_TRUE(PressExpect(t, {"2"}, "Enter the FILE_ID.DIZ drive/directory:"));
+  ASSERT_TRUE(PressExpect(t, {"Enter"}, kEditorStatus));
   t.sendKeys({"End"});
-  t.sendText("NEW");
-  ASSERT_TRUE(t.waitFor("OLD - TEXT NEW")) << t.capture();
+  ASSERT_TRUE(TypeExpect(t, "NEW", "OLD - TEXT NEW"));
   ASSERT_TRUE(Settle(t));
   ASSERT_TRUE(t.kill(SIGSEGV));
   ASSERT_TRUE(t.waitForExit()) << t.capture();
@@ -122,17 +120,12 @@ TEST(CrashSave, NothingIsWrittenWhenNothingWouldBeLost) {
     TmuxSession t;
     ASSERT_TRUE(t.started());
     ASSERT_TRUE(t.waitFor(kMainStatus));
-    t.sendKeys({"1"});
-    ASSERT_TRUE(t.waitFor(kEditorStatus));
+    ASSERT_TRUE(PressExpect(t, {"1"}, kEditorStatus));
     if (givenUp) {
-      t.sendText("A - B");
-      ASSERT_TRUE(t.waitFor("A - B")) << t.capture();
-      t.sendKeys({"Escape"});
-      ASSERT_TRUE(t.waitFor("1  Save file")) << t.capture();
-      t.sendKeys({"3"});
-      ASSERT_TRUE(t.waitFor("3  Confirm exit")) << t.capture();
-      t.sendKeys({"3"});
-      ASSERT_TRUE(t.waitFor("1  Create file")) << t.capture();
+      ASSERT_TRUE(TypeExpect(t, "A - B", "A - B"));
+      ASSERT_TRUE(PressExpect(t, {"Escape"}, "1  Save file"));
+      ASSERT_TRUE(PressExpect(t, {"3"}, "3  Confirm exit"));
+      ASSERT_TRUE(PressExpect(t, {"3"}, "1  Create file"));
     }
     ASSERT_TRUE(t.kill(SIGSEGV));
     ASSERT_TRUE(t.waitForExit()) << t.capture();
@@ -156,10 +149,8 @@ TEST(CrashSave, NoPlaceToWriteIsReported) {
     TmuxSession t(o);
     ASSERT_TRUE(t.started());
     ASSERT_TRUE(t.waitFor(kMainStatus));
-    t.sendKeys({"1"});
-    ASSERT_TRUE(t.waitFor(kEditorStatus));
-    t.sendText("LOST - TEXT");
-    ASSERT_TRUE(t.waitFor("LOST - TEXT")) << t.capture();
+    ASSERT_TRUE(PressExpect(t, {"1"}, kEditorStatus));
+    ASSERT_TRUE(TypeExpect(t, "LOST - TEXT", "LOST - TEXT"));
     ASSERT_TRUE(Settle(t));
     std::filesystem::remove_all(dir.path);  // the start directory goes
     ASSERT_TRUE(t.kill(sig));

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/terminal/terminal_platform.h"
+#include "support/e2e.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 #include "support/tmux.h"
@@ -83,6 +84,7 @@ const bool kDriverMode = [] {
   return false;
 }();
 
+using testing::ExpectCleanExit;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::TmuxOptions;
@@ -117,10 +119,7 @@ TEST(TerminalInTmux, DrawsThePageAndRestoresTheTerminal) {
   EXPECT_EQ(lines[22].substr(0, 11), "status line");
   EXPECT_EQ(t.cursor(), std::make_pair(10, 20));
   t.sendKeys({"Q"});
-  ASSERT_TRUE(t.waitForExit());
-  EXPECT_EQ(t.exitStatus(), 0);
-  EXPECT_FALSE(t.sttyBefore().empty());
-  EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
+  ExpectCleanExit(t);
   EXPECT_TRUE(t.cursorVisible());
 }
 
@@ -286,9 +285,7 @@ TEST(TerminalInTmux, StopAndContinueRedrawsEverything) {
   EXPECT_EQ(t.captureLines()[22].substr(0, 11), "status line");
   EXPECT_EQ(Press(t, count, {"S-Left"}), "ext 75 shift");
   t.sendKeys({"Q"});
-  ASSERT_TRUE(t.waitForExit());
-  EXPECT_EQ(t.exitStatus(), 0);
-  EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
+  ExpectCleanExit(t);
 }
 
 // Without job control (an orphaned process group) the stop does not
