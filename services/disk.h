@@ -76,6 +76,8 @@ int PathValid(const std::string& path);
 int InsideArchive(Services& sv, const std::string& name);
 int FileExists(Services& sv, const std::string& name);
 void FileCreate(Services& sv, const std::string& name);
+// The handle FileOpen and FileReplaceBegin leave when no file was opened.
+inline constexpr int kNoHandle = -1;
 // Opens an existing regular file, for reading and writing or for reading
 // only (a read-only file opens only for reading).
 enum class OpenMode { ReadWrite, Read };
