@@ -170,15 +170,16 @@ void UpdateCrashSnapshot(AppContext& app) {
   // and the file's name alone: while none of them changes (a cursor move,
   // a key that changes nothing), it is not made again.
   auto& from = app.CrashSnapshotFrom;
-  if (from.made && from.textChanged == app.editorState.TextChanged &&
-      from.fileSaved == app.FileSaved && app.CrashSnapshotFor == app.FilePath &&
-      from.text == app.DescriptionLines && from.saved == app.SavedText)
+  const bool sameText = from.made && from.text == app.DescriptionLines;
+  const bool sameSaved = from.made && from.saved == app.SavedText;
+  if (sameText && sameSaved && from.textChanged == app.editorState.TextChanged &&
+      from.fileSaved == app.FileSaved && app.CrashSnapshotFor == app.FilePath)
     return;
   from.made = true;
   from.textChanged = app.editorState.TextChanged;
   from.fileSaved = app.FileSaved;
-  from.text = app.DescriptionLines;
-  from.saved = app.SavedText;
+  if (!sameText) from.text = app.DescriptionLines;
+  if (!sameSaved) from.saved = app.SavedText;
   CrashSnapshot snapshot;
   snapshot.bytes = EmergencyText(app);
   if (!snapshot.bytes.empty()) {
