@@ -65,7 +65,7 @@ struct EditorContext {
 
   std::string ruler;        // 260 characters
   std::string markedRuler;  // with the margin marks
-  int cursorHeight = 12;
+  int cursorHeight = 12;    // scan lines of the cursor, as a VGA has them
   int screenRows = 25;
   CellBuffer savedScreen;
   WindowRect previousRect;

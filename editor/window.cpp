@@ -62,11 +62,6 @@ void WindowSetUp(EditorContext& ed) {
   Services& sv = ed.sv;
   const int f = FrameSize(st);
   ed.ruler = BuildRuler();
-  const DisplayKind kind = DisplayType(sv);
-  ed.cursorHeight = (kind == DisplayKind::Cga || kind == DisplayKind::EgaColour ||
-                     kind == DisplayKind::EgaColourSwitched)
-                        ? 7
-                        : 12;
   ShowCursor(sv, 0);
   SetCursorShape(sv, ed.cursorHeight - 1, ed.cursorHeight);
   int mode, page, pagebytes, rows, cols;
