@@ -39,12 +39,6 @@ void RestoreFromSaved(EditorContext& ed, int row1, int col1, int row2, int col2)
 
 }  // namespace
 
-std::string VisibleText(EditorContext& ed, int line, int from, int width) {
-  std::string shown;
-  ShownPart(ed, line, from, width, shown);
-  return shown;
-}
-
 void ShownPart(EditorContext& ed, int line, int from, int width, std::string& shown) {
   const size_t w = static_cast<size_t>(MaxInt(width, 0));
   shown.assign(w, ' ');
