@@ -7,6 +7,13 @@ namespace quelp {
 
 namespace {
 
+// Alt with a key of the main block: the character (lower case) and the
+// scan code the PC gives for it.
+struct AltKey {
+  char ch;
+  int scan;
+};
+
 // Alt with a key of the main block gives the scan code of that key.
 constexpr AltKey kAltKeys[] = {
     {'q', scan::kAltQ},
@@ -189,10 +196,6 @@ bool ParseName(std::string_view name, KeyEvent& out) {
 
 std::span<const PcKey> PcKeys() {
   return kPcKeyCodes;
-}
-
-std::span<const AltKey> AltKeys() {
-  return kAltKeys;
 }
 
 int AltScanCode(char ch) {

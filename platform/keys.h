@@ -58,14 +58,6 @@ inline bool IsExtended(const KeyString& key, int scancode) {
   return key.size() == 2 && key[0] == '\0' && static_cast<unsigned char>(key[1]) == scancode;
 }
 
-// Alt with a key of the main block: the character (lower case) and the
-// scan code the PC gives for it.
-struct AltKey {
-  char ch;
-  int scan;
-};
-std::span<const AltKey> AltKeys();
-
 // A cursor or function key of the PC keyboard and the scan code it gives
 // alone and with Shift, Ctrl or Alt held (0: the PC has no code for that
 // combination). For the cursor keys Shift gives the plain code; the Shift
