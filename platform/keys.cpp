@@ -92,12 +92,10 @@ constexpr PcKey kPcKeyCodes[] = {
 };
 
 struct NameTable {
-  std::vector<std::string> order;  // the names in the order they were added
   std::map<std::string, KeyEvent> byName;
   std::map<std::pair<KeyString, bool>, std::string> byKey;
 
   void add(const std::string& name, const KeyString& key, bool shift = false) {
-    order.push_back(name);
     byName.emplace(name, KeyEvent{key, shift});
     byKey.emplace(std::make_pair(key, shift), name);
   }
@@ -228,12 +226,6 @@ std::string KeyName(const KeyEvent& key) {
   return KeyName(key.key, key.shift);
 }
 
-std::string KeyNames(std::span<const KeyEvent> keys) {
-  std::string out;
-  for (const KeyEvent& k : keys) out += KeyName(k);
-  return out;
-}
-
 bool ParseKeys(std::string_view text, std::vector<KeyEvent>& keys, std::string* error) {
   size_t pos = 0;
   while (pos < text.size()) {
@@ -257,12 +249,6 @@ bool ParseKeys(std::string_view text, std::vector<KeyEvent>& keys, std::string* 
     pos = close + 1;
   }
   return true;
-}
-
-std::vector<std::string> NamedKeys() {
-  std::vector<std::string> out;
-  for (const std::string& name : Names().order) out.push_back("<" + name + ">");
-  return out;
 }
 
 }  // namespace quelp
