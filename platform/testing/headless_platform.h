@@ -28,6 +28,11 @@ struct ScriptedKey {
   uint32_t atTick = 0;  // not available before the clock reaches this tick
 };
 
+// Adds (or replaces) drive `letter` on the host directory `root`, whose
+// current directory is its root. Returns the drive so a test can set its
+// conditions.
+Drive& AddDrive(DriveTable& table, char letter, const std::string& root);
+
 class HeadlessPlatform : public Platform {
  public:
   HeadlessPlatform();
