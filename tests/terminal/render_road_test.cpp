@@ -174,7 +174,7 @@ int RunPlayer() {
     if (i < road.size()) {
       p.page = road[i].page;
       p.cursor = road[i].cursor;
-      p.present();
+      p.waitInput(0);  // shows the page
       std::ofstream("progress.new") << i;
       std::rename("progress.new", "progress");
     }
