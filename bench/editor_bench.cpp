@@ -151,5 +151,19 @@ void BM_ReflowAll(benchmark::State& state) {
 }
 BENCHMARK(BM_ReflowAll)->UseManualTime();
 
+// One paint of the whole window (text rows, frame, bars, indicators) of a
+// full text with a block marked, the editor already open: what every key
+// costs on top of its own work.
+void BM_PaintWindow(benchmark::State& state) {
+  EditorDriver d(TenDescriptionLines());
+  d.Open();
+  d.Feed(Keys("<S-Down><S-Down><S-Right>"));
+  for (auto _ : state) {
+    PaintWindow(d.ed);
+    benchmark::DoNotOptimize(d.platform.page);
+  }
+}
+BENCHMARK(BM_PaintWindow);
+
 }  // namespace
 }  // namespace quelp::bench

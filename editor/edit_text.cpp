@@ -122,16 +122,22 @@ void EditText(EditorContext& ed, LineArray& lines, KeyString& key, EditorAction&
     DrawWindow(ed);
     SetInsertCursorShape(ed);
   }
+  // A polling call handed no key, after a call whose end the page already
+  // shows, has nothing to change: it only looks for the next key.
+  bool idle = action == EditorAction::OneKey && key.empty() && !load && ed.windowPainted;
   for (;;) {
     if (HandleKey(ed, key, action)) {
       Close(ed);
       state.InsertMode = static_cast<int16_t>(ed.insertState);
       return;
     }
-    Repaint(ed);
+    if (!idle) Repaint(ed);
+    idle = false;
+    ed.windowPainted = false;
     if (action == EditorAction::SetUp || action == EditorAction::Draw ||
         action == EditorAction::Rewrap) {
       key.clear();
+      ed.windowPainted = true;
       action = EditorAction::OneKey;
       state.InsertMode = static_cast<int16_t>(ed.insertState);
       return;
@@ -144,6 +150,8 @@ void EditText(EditorContext& ed, LineArray& lines, KeyString& key, EditorAction&
       key = ReadKey(ed.sv);
       while (key.empty()) key = ReadKey(ed.sv);
     }
+    // The block step acts only on a key or on a request of the caller's.
+    const bool blockStepActs = !key.empty() || state.CutRequest || state.PasteRequest;
     BlockStep(ed, key);
     if (action != EditorAction::Modal && ed.LiteralNext && key == kEscapeKey) {
       // A polling caller stops at the Escape it is handed, so an Escape
@@ -153,6 +161,7 @@ void EditText(EditorContext& ed, LineArray& lines, KeyString& key, EditorAction&
       Repaint(ed);
       key = kNoOpKey;
     }
+    ed.windowPainted = !blockStepActs;
     if (action != EditorAction::Modal) {
       state.InsertMode = static_cast<int16_t>(ed.insertState);
       return;

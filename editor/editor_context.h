@@ -62,9 +62,13 @@ struct EditorContext {
   int LastWrapColumn = 0;
   int keyStartLine = 0;  // the line the key being handled started on
   int wrapEndLine = 0;   // the line on which the last WrapLine loop ended
+  // The page shows the state the last call ended with: no key and no block
+  // request was left to act after its paint.
+  bool windowPainted = false;
 
   std::string ruler;        // 260 characters
   std::string markedRuler;  // with the margin marks
+  std::string paintRow;     // the painter's row buffer, kept to save allocations
   int cursorHeight = 12;    // scan lines of the cursor, as a VGA has them
   int screenRows = 25;
   CellBuffer savedScreen;

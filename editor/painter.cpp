@@ -4,6 +4,7 @@
 // text, the cursor, the view and the block; the window is painted from them
 // after each key, so what it shows never depends on what was there before.
 #include <string>
+#include <string_view>
 
 #include "editor/editor_internal.h"
 #include "services/video.h"
@@ -27,14 +28,11 @@ constexpr char kArrowLeft = 27;
 constexpr char kArrowRight = 26;
 constexpr char kThumb = 8;
 
-// `width` characters of the marked ruler from position view + 1.
-std::string RulerSlice(const EditorContext& ed, int view, int width) {
-  std::string shown(static_cast<size_t>(MaxInt(width, 0)), ' ');
-  for (int i = 0; i < width; ++i) {
-    size_t at = static_cast<size_t>(view + i);  // position view + 1 + i, 1-based
-    if (at < ed.markedRuler.size()) shown[i] = ed.markedRuler[at];
-  }
-  return shown;
+// The marked ruler from position view + 1 (empty past its end).
+std::string_view RulerFrom(const EditorContext& ed, int view) {
+  const std::string_view ruler = ed.markedRuler;
+  const size_t at = static_cast<size_t>(MaxInt(view, 0));
+  return at < ruler.size() ? ruler.substr(at) : std::string_view();
 }
 
 std::string RightAligned(int n, int width) {
@@ -62,11 +60,10 @@ void PaintFrame(EditorContext& ed) {
   Services& sv = ed.sv;
   const int top = st.ScreenRow - 1, bottom = st.ScreenRow + st.WindowRows;
   const int left = st.ScreenColumn - 1, right = st.ScreenColumn + st.WindowColumns;
-  auto put = [&](char c, int row, int col, int attr) {
-    PrintAt(sv, std::string(1, c), row, col, attr);
-  };
+  auto put = [&](char c, int row, int col, int attr) { PutCell(sv, c, row, col, attr); };
+  std::string& buffer = ed.paintRow;
   put(kDiamond, top, left, ed.FrameColour);
-  PrintAt(sv, RulerSlice(ed, st.ViewColumn, st.WindowColumns), top, st.ScreenColumn, kBarAttr);
+  PrintPadded(sv, RulerFrom(ed, st.ViewColumn), st.WindowColumns, top, st.ScreenColumn, kBarAttr);
   put(kUpDownArrow, top, right, ed.FrameColour);
   for (int i = 0; i < st.WindowRows; ++i) {
     put(kVertical, st.ScreenRow + i, left, ed.FrameColour);
@@ -80,22 +77,36 @@ void PaintFrame(EditorContext& ed) {
   PrintAt(sv, RightAligned(st.CursorLine, 4), bottom, st.ScreenColumn, kNumberAttr);
   put(':', bottom, st.ScreenColumn + 4, kSeparatorAttr);
   PrintAt(sv, RightAligned(st.CursorColumn, 3), bottom, st.ScreenColumn + 5, kNumberAttr);
-  std::string bar(1, kArrowLeft);
-  bar.append(static_cast<size_t>(MaxInt(st.WindowColumns - 10, 0)), kShade);
-  bar += kArrowRight;
-  PrintAt(sv, bar, bottom, st.ScreenColumn + 8, kBarAttr);
+  buffer.assign(1, kArrowLeft);
+  buffer.append(static_cast<size_t>(MaxInt(st.WindowColumns - 10, 0)), kShade);
+  buffer += kArrowRight;
+  PrintAt(sv, buffer, bottom, st.ScreenColumn + 8, kBarAttr);
   put(kThumb, bottom, st.ScreenColumn + 9 + HorizontalThumb(st), kBarAttr);
   put(kDiamond, bottom, right, ed.FrameColour);
+}
+
+// Line `line` from column `from` (1 or more) to its end; empty for a line
+// beyond the text or past its end.
+std::string_view LineFrom(EditorContext& ed, int line, int from) {
+  if (line < 1 || line > ed.MaxLines || line > UpperBound(*ed.lines)) return {};
+  const std::string_view text = ed.line(line);
+  const size_t at = static_cast<size_t>(from - 1);
+  return at < text.size() ? text.substr(at) : std::string_view();
 }
 
 }  // namespace
 
 void PaintWindow(EditorContext& ed) {
   EditorState& st = *ed.st;
-  std::string row;
   for (int i = 0; i < st.WindowRows; ++i) {
-    ShownPart(ed, st.ViewLine + i, st.ViewColumn, st.WindowColumns, row);
-    PrintAt(ed.sv, row, st.ScreenRow + i, st.ScreenColumn, st.TextColour);
+    const int line = st.ViewLine + i, row = st.ScreenRow + i;
+    if (st.ViewColumn >= 1) {
+      PrintPadded(ed.sv, LineFrom(ed, line, st.ViewColumn), st.WindowColumns, row, st.ScreenColumn,
+                  st.TextColour);
+    } else {
+      ShownPart(ed, line, st.ViewColumn, st.WindowColumns, ed.paintRow);
+      PrintAt(ed.sv, ed.paintRow, row, st.ScreenColumn, st.TextColour);
+    }
   }
   if (st.Framed != 0) PaintFrame(ed);
   if (ed.mark.MarkActive) PaintBlockHighlight(ed);

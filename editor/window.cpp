@@ -1,5 +1,6 @@
 // The editor window: set-up at the cursor, the ruler and colours of each
 // draw, and the repaint after every key (the painter draws the window).
+#include <algorithm>
 #include <string>
 
 #include "editor/editor_internal.h"
@@ -44,11 +45,12 @@ void ShownPart(EditorContext& ed, int line, int from, int width, std::string& sh
   shown.assign(w, ' ');
   if (line < 1 || line > ed.MaxLines || line > UpperBound(*ed.lines)) return;
   const std::string& text = ed.line(line);
-  for (size_t i = 0; i < w; ++i) {
-    const int at = from - 1 + static_cast<int>(i);
-    if (at >= static_cast<int>(text.size())) break;
-    if (at >= 0) shown[i] = text[static_cast<size_t>(at)];
-  }
+  // Cells before column 1 stay blank; the text then runs to its end or the window's.
+  const size_t lead = from < 1 ? std::min(static_cast<size_t>(1 - from), w) : 0;
+  const size_t at = from < 1 ? 0 : static_cast<size_t>(from - 1);
+  if (at >= text.size()) return;
+  const size_t count = std::min(w - lead, text.size() - at);
+  text.copy(shown.data() + lead, count, at);
 }
 
 void WindowSetUp(EditorContext& ed) {

@@ -12,17 +12,25 @@ bool KeepsColour(int colour) {
   return (colour & 0xFF) == kKeepColour;
 }
 
-// Writes `text` from cell index `start` onwards, row after row, clipped to the page.
-void WriteCells(Services& sv, const char* text, size_t n, int start, int colour) {
+// Writes `n` cells from cell index `start` onwards, row after row, clipped to
+// the page: the characters of `text` and then blanks once it runs out.
+void WriteCells(Services& sv, std::string_view text, size_t n, int start, int colour) {
   auto& cells = sv.platform.page.cells;
   const int first = std::max(start, 0);
   const int end = std::min(start + static_cast<int>(n), static_cast<int>(cells.size()));
-  Cell* out = cells.data();
-  const bool keep = KeepsColour(colour);
-  const auto attr = static_cast<uint8_t>(colour);
-  for (int index = first; index < end; ++index) {
-    out[index].ch = static_cast<uint8_t>(text[index - start]);
-    if (!keep) out[index].attr = attr;
+  if (first >= end) return;
+  Cell* __restrict out = cells.data() + first;
+  const int skip = first - start;
+  const int count = end - first;
+  const int given = std::clamp(static_cast<int>(text.size()) - skip, 0, count);
+  const auto* __restrict in = reinterpret_cast<const uint8_t*>(text.data()) + skip;
+  if (KeepsColour(colour)) {
+    for (int i = 0; i < given; ++i) out[i].ch = in[i];
+    for (int i = given; i < count; ++i) out[i].ch = ' ';
+  } else {
+    const auto attr = static_cast<uint8_t>(colour);
+    for (int i = 0; i < given; ++i) out[i] = Cell{in[i], attr};
+    std::fill(out + given, out + count, Cell{' ', attr});
   }
 }
 
@@ -66,9 +74,14 @@ void SplitAttr(int attr, int& fg, int& bg) {
   bg = (attr & 112) / 16;
 }
 
-void PrintAt(Services& sv, const std::string& text, int row, int col, int colour) {
+void PrintAt(Services& sv, std::string_view text, int row, int col, int colour) {
   DisplayType(sv);
-  WriteCells(sv, text.data(), text.size(), CellIndex(row, col), colour);
+  WriteCells(sv, text, text.size(), CellIndex(row, col), colour);
+}
+
+void PrintPadded(Services& sv, std::string_view text, int width, int row, int col, int colour) {
+  DisplayType(sv);
+  WriteCells(sv, text, static_cast<size_t>(std::max(width, 0)), CellIndex(row, col), colour);
 }
 
 void PrintAtCursor(Services& sv, const std::string& text, int colour) {
@@ -84,10 +97,10 @@ void WriteWindowRow(Services& sv, const char* data, size_t length, int row, int 
   if (row < 1 || row > kScreenRows || col > kScreenCols) return;
   width = std::min(width, kScreenCols - col + 1);
   if (width <= 0) return;
-  std::string shown(static_cast<size_t>(width), ' ');
-  size_t from = static_cast<size_t>(std::max(startcol, 1) - 1);
-  for (size_t i = 0; i < shown.size() && from + i < length; ++i) shown[i] = data[from + i];
-  WriteCells(sv, shown.data(), shown.size(), CellIndex(row, col), colour);
+  const size_t from = static_cast<size_t>(std::max(startcol, 1) - 1);
+  const std::string_view text =
+      from < length ? std::string_view(data + from, length - from) : std::string_view();
+  WriteCells(sv, text, static_cast<size_t>(width), CellIndex(row, col), colour);
 }
 
 }  // namespace

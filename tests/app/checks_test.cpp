@@ -8,6 +8,8 @@
 #include "support/screen_fixture.h"
 
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 namespace quelp::testing {
 namespace {
@@ -31,8 +33,8 @@ struct Checks {
   }
   // Runs the checks on the keys given; Screen::Exit stands for "still
   // waiting for a key".
-  Screen Run(const std::vector<KeyString>& keys) {
-    for (const auto& k : keys) platform.pushKey(k);
+  Screen Run(std::string_view keys) {
+    platform.pushKeys(keys);
     try {
       return RunChecks(app);
     } catch (const ScriptEnd&) {
@@ -55,7 +57,7 @@ struct Checks {
 
 TEST(ChecksTest, EmptyTextNotLoadedGoesToTheMainMenuSilently) {
   Checks t;
-  EXPECT_EQ(t.Run({}), Screen::MainMenu);
+  EXPECT_EQ(t.Run(""), Screen::MainMenu);
   EXPECT_EQ(t.platform.beeps, 0);
   EXPECT_TRUE(t.MessageAreaBlank());
 }
@@ -73,14 +75,14 @@ struct EmptyLoaded : Checks {
 TEST(ChecksTest, EmptyTextFromAFileNoLongerThereGoesToThePathEntry) {
   EmptyLoaded t;
   std::remove(t.dir.file("FILE_ID.DIZ").c_str());
-  EXPECT_EQ(t.Run({}), Screen::PathEntry);
+  EXPECT_EQ(t.Run(""), Screen::PathEntry);
   EXPECT_EQ(t.platform.beeps, 0);
   EXPECT_TRUE(t.MessageAreaBlank());
 }
 
 TEST(ChecksTest, DeletePromptScreen) {
   EmptyLoaded t;
-  EXPECT_EQ(t.Run({}), Screen::Exit);
+  EXPECT_EQ(t.Run(""), Screen::Exit);
   EXPECT_TRUE(ScreenMatchesFixture(t.platform, "checks_delete_prompt"));
   EXPECT_EQ(t.platform.beeps, 1);
   for (int c = 28; c <= 35; ++c) EXPECT_EQ(t.Attr(4, c), 14) << c;
@@ -91,17 +93,17 @@ TEST(ChecksTest, DeletePromptScreen) {
 
 TEST(ChecksTest, DeletePromptAnswers) {
   struct Case {
-    KeyString key;
+    std::string key;
     Screen next;
     bool kept;
   };
   const Case cases[] = {{"y", Screen::MainMenu, false},
                         {"Y", Screen::MainMenu, false},
                         {"n", Screen::PathEntry, true},
-                        {kEscapeKey, Screen::PathEntry, true}};
+                        {"<Esc>", Screen::PathEntry, true}};
   for (const auto& c : cases) {
     EmptyLoaded t;
-    EXPECT_EQ(t.Run({kEnterKey, kUpKey, "x", c.key}), c.next) << c.key;
+    EXPECT_EQ(t.Run("<Enter><Up>x" + c.key), c.next) << c.key;
     EXPECT_EQ(t.FileKept(), c.kept) << c.key;
     EXPECT_EQ(t.platform.beeps, 2) << c.key;  // the prompt's and the refused "x"
     if (c.kept) {
@@ -113,7 +115,7 @@ TEST(ChecksTest, DeletePromptAnswers) {
 TEST(ChecksTest, FailedDeleteIsReportedWithAbortRetry) {
   EmptyLoaded t;
   t.platform.driveTable.drives['D'].writeProtected = true;
-  EXPECT_EQ(t.Run({"y"}), Screen::Exit);
+  EXPECT_EQ(t.Run("y"), Screen::Exit);
   EXPECT_EQ(t.Cells(2, 5, 30), "Working on D:\\FILE_ID.DIZ.");
   EXPECT_EQ(t.Cells(3, 5, 28), "Write protect violation.");
   EXPECT_TRUE(t.FileKept());
@@ -121,7 +123,7 @@ TEST(ChecksTest, FailedDeleteIsReportedWithAbortRetry) {
   // Retry tries the deletion again; Abort gives up and goes to the main menu.
   EmptyLoaded retried;
   retried.platform.driveTable.drives['D'].writeProtected = true;
-  EXPECT_EQ(retried.Run({"y", kEnterKey, kEscapeKey}), Screen::MainMenu);
+  EXPECT_EQ(retried.Run("y<Enter><Esc>"), Screen::MainMenu);
   EXPECT_EQ(retried.platform.beeps, 3);
   EXPECT_TRUE(retried.FileKept());
 }
@@ -134,12 +136,12 @@ TEST(ChecksTest, TextOnlyBeyondTheTenthLineIsNotEmpty) {
   struct Case {
     const char* what;
     bool loaded;
-    KeyString key;
+    std::string key;
     Screen next;
   };
   const Case cases[] = {
       {"new, return", false, "1", Screen::Editing},
-      {"new, escape", false, kEscapeKey, Screen::Editing},
+      {"new, escape", false, "<Esc>", Screen::Editing},
       {"new, delete excess", false, "2", Screen::MainMenu},
       {"loaded, return", true, "1", Screen::Editing},
       {"loaded, delete excess", true, "2", Screen::Exit},  // the delete prompt waits
@@ -151,10 +153,10 @@ TEST(ChecksTest, TextOnlyBeyondTheTenthLineIsNotEmpty) {
       t.app.FilePath = "D:\\FILE_ID.DIZ";
       t.app.FileLoaded = kTrue;
     }
-    EXPECT_EQ(t.Run({}), Screen::Exit) << c.what;
+    EXPECT_EQ(t.Run(""), Screen::Exit) << c.what;
     EXPECT_EQ(t.Cells(2, 5, 41), "You have more than ten lines of text.") << c.what;
     EXPECT_EQ(t.platform.beeps, 1) << c.what;
-    EXPECT_EQ(t.Run({c.key}), c.next) << c.what;
+    EXPECT_EQ(t.Run(c.key), c.next) << c.what;
     EXPECT_EQ(t.app.DescriptionLines[12], c.key == "2" ? std::string(45, ' ') : "twelve") << c.what;
     if (c.loaded) {
       EXPECT_TRUE(FileThere(t.dir.file("FILE_ID.DIZ"))) << c.what;
@@ -167,7 +169,7 @@ TEST(ChecksTest, TextOnlyBeyondTheTenthLineIsNotEmpty) {
 
 TEST(ChecksTest, LongLinePromptScreen) {
   Checks t({{1, "Title - v1"}, {4, std::string(40, 'a') + " bcdefgh"}});
-  EXPECT_EQ(t.Run({}), Screen::Exit);
+  EXPECT_EQ(t.Run(""), Screen::Exit);
   EXPECT_TRUE(ScreenMatchesFixture(t.platform, "checks_long_line_prompt"));
   EXPECT_EQ(TrimBlanks(t.Cells(23, 1, 80)), "<esc> = Continue processing");
   EXPECT_EQ(t.platform.beeps, 1);
@@ -177,20 +179,20 @@ TEST(ChecksTest, LongLinePromptScreen) {
 
 TEST(ChecksTest, LongLinePromptAnswers) {
   struct Case {
-    KeyString key;
+    std::string key;
     Screen next;
   };
   const Case cases[] = {{"1", Screen::Editing},
                         {"r", Screen::Editing},
                         {"2", Screen::SavePrintMenu},
                         {"C", Screen::SavePrintMenu},
-                        {kEscapeKey, Screen::SavePrintMenu}};
+                        {"<Esc>", Screen::SavePrintMenu}};
   const std::string longLine = "Title - " + std::string(40, 'x');  // 48 characters
   for (const auto& c : cases) {
     // The padding the cursor line keeps does not count, and a line of 45
     // is not too long.
     Checks t({{1, longLine + "   "}, {2, std::string(45, 'y')}});
-    EXPECT_EQ(t.Run({kEnterKey, kUpKey, c.key}), c.next) << c.key;
+    EXPECT_EQ(t.Run("<Enter><Up>" + c.key), c.next) << c.key;
     EXPECT_EQ(t.platform.beeps, 1) << c.key;
     EXPECT_TRUE(t.MessageAreaBlank()) << c.key;
     EXPECT_EQ(t.app.DescriptionLines[1], longLine + "   ") << c.key;  // nothing cut here
@@ -206,13 +208,13 @@ TEST(ChecksTest, EachLongLineIsNamedInTurn) {
   const std::vector<std::pair<int, std::string>> text = {
       {1, "Title - v1"}, {3, std::string(46, 'a')}, {7, std::string(49, 'b')}};
   Checks first(text);
-  EXPECT_EQ(first.Run({}), Screen::Exit);
+  EXPECT_EQ(first.Run(""), Screen::Exit);
   EXPECT_EQ(TrimBlanks(first.Cells(2, 5, 51)), "Line 3 is longer than 45 characters.");
   Checks second(text);
-  EXPECT_EQ(second.Run({"2"}), Screen::Exit);
+  EXPECT_EQ(second.Run("2"), Screen::Exit);
   EXPECT_EQ(TrimBlanks(second.Cells(2, 5, 51)), "Line 7 is longer than 45 characters.");
   Checks both(text);
-  EXPECT_EQ(both.Run({"2", "2"}), Screen::SavePrintMenu);
+  EXPECT_EQ(both.Run("22"), Screen::SavePrintMenu);
   EXPECT_EQ(both.platform.beeps, 2);
 }
 
@@ -229,7 +231,7 @@ TEST(ChecksTest, SeparatorIsAHyphenInLineOneOrTwo) {
   };
   for (const auto& c : cases) {
     Checks t(c.lines);
-    EXPECT_EQ(t.Run({"2"}), Screen::SavePrintMenu);
+    EXPECT_EQ(t.Run("2"), Screen::SavePrintMenu);
     EXPECT_EQ(t.platform.beeps, c.prompted ? 1 : 0) << c.lines[0].second;
     EXPECT_EQ(t.platform.keysLeft(), c.prompted ? 0u : 1u) << c.lines[0].second;
   }
@@ -237,7 +239,7 @@ TEST(ChecksTest, SeparatorIsAHyphenInLineOneOrTwo) {
 
 TEST(ChecksTest, SeparatorPromptScreen) {
   Checks t({{1, "Title"}});
-  EXPECT_EQ(t.Run({}), Screen::Exit);
+  EXPECT_EQ(t.Run(""), Screen::Exit);
   EXPECT_TRUE(ScreenMatchesFixture(t.platform, "checks_separator_prompt"));
   EXPECT_EQ(t.platform.beeps, 1);
   for (int c : {5, 6, 7, 8, 29, 30, 31, 32}) EXPECT_EQ(t.Attr(3, c), 14) << c;
@@ -246,15 +248,15 @@ TEST(ChecksTest, SeparatorPromptScreen) {
 
 TEST(ChecksTest, SeparatorPromptAnswers) {
   struct Case {
-    KeyString key;
+    std::string key;
     Screen next;
   };
   const Case cases[] = {{"1", Screen::Editing},       {"r", Screen::Editing},
                         {"R", Screen::Editing},       {"2", Screen::SavePrintMenu},
-                        {"c", Screen::SavePrintMenu}, {kEscapeKey, Screen::SavePrintMenu}};
+                        {"c", Screen::SavePrintMenu}, {"<Esc>", Screen::SavePrintMenu}};
   for (const auto& c : cases) {
     Checks t({{1, "Title"}});
-    EXPECT_EQ(t.Run({kEnterKey, kUpKey, c.key}), c.next) << c.key;
+    EXPECT_EQ(t.Run("<Enter><Up>" + c.key), c.next) << c.key;
     EXPECT_EQ(t.platform.beeps, 1) << c.key;  // Enter and Up did nothing
     EXPECT_TRUE(t.MessageAreaBlank()) << c.key;
   }
@@ -262,25 +264,25 @@ TEST(ChecksTest, SeparatorPromptAnswers) {
 
 TEST(ChecksTest, ExcessLinesPromptScreen) {
   Checks t({{1, "Title - v1"}, {12, "pushed past line ten"}});
-  EXPECT_EQ(t.Run({}), Screen::Exit);
+  EXPECT_EQ(t.Run(""), Screen::Exit);
   EXPECT_TRUE(ScreenMatchesFixture(t.platform, "checks_excess_prompt"));
   for (int c : {5, 6, 7, 8, 30, 31, 32, 33}) EXPECT_EQ(t.Attr(3, c), 14) << c;
 }
 
 TEST(ChecksTest, ExcessLinesPromptAnswers) {
   struct Case {
-    KeyString key;
+    std::string key;
     Screen next;
     bool blanked;
   };
   const Case cases[] = {{"1", Screen::Editing, false},
                         {"R", Screen::Editing, false},
-                        {kEscapeKey, Screen::Editing, false},
+                        {"<Esc>", Screen::Editing, false},
                         {"2", Screen::SavePrintMenu, true},
                         {"d", Screen::SavePrintMenu, true}};
   for (const auto& c : cases) {
     Checks t({{1, "Title - v1"}, {11, "eleven"}, {15, "fifteen"}});
-    EXPECT_EQ(t.Run({c.key}), c.next) << c.key;
+    EXPECT_EQ(t.Run(c.key), c.next) << c.key;
     EXPECT_EQ(t.platform.beeps, 1);  // asked once, not once per line
     EXPECT_EQ(t.app.DescriptionLines[11], c.blanked ? std::string(45, ' ') : "eleven");
     EXPECT_EQ(t.app.DescriptionLines[15], c.blanked ? std::string(45, ' ') : "fifteen");
@@ -291,7 +293,7 @@ TEST(ChecksTest, ExcessLinesPromptAnswers) {
 
 TEST(ChecksTest, MenuAreaIsClearedBeforeTheSavePrintMenu) {
   Checks t({{1, "Title - v1"}});
-  EXPECT_EQ(t.Run({}), Screen::SavePrintMenu);
+  EXPECT_EQ(t.Run(""), Screen::SavePrintMenu);
   for (int r = 19; r <= 21; ++r) EXPECT_EQ(t.Cells(r, 2, 79), std::string(78, ' ')) << r;
 }
 

@@ -50,9 +50,9 @@ class WorkflowFixture : public ::testing::Test {
 
   // Keys for a 30-character field: clear it, type the text, Enter.
   void TypeField(const std::string& text) {
-    platform.pushKey(ExtendedKey(scan::kAltC));
+    platform.pushKeys("<A-c>");
     platform.pushText(text);
-    platform.pushKey(kEnterKey);
+    platform.pushKeys("<Enter>");
   }
   void Enter() { platform.pushKey(kEnterKey); }
   void Escape() { platform.pushKey(kEscapeKey); }

@@ -119,8 +119,7 @@ TEST_F(LoadTest, AnOfferLongerThanTheFieldIsOfferedForEditing) {
   EXPECT_EQ(platform.page.at(3, 40).ch, 0x10);
   EXPECT_EQ(platform.page.at(3, 9).ch, ' ');
   // End shows the end; Enter loads from there.
-  platform.pushKey(ExtendedKey(scan::kEnd));
-  Enter();
+  platform.pushKeys("<End><Enter>");
   EXPECT_EQ(DriveDirectoryEntry(app), Screen::Editing);
   EXPECT_EQ(app.FilePath, "D:\\" + deep + "\\FILE_ID.DIZ");
   EXPECT_EQ(app.DescriptionLines[1], "deep");
@@ -135,8 +134,8 @@ TEST_F(LoadTest, ThePromptAndItsStatusLine) {
 }
 
 TEST_F(LoadTest, BackwardExitsLeaveForTheMainMenu) {
-  for (const KeyString& key : {kEscapeKey, kUpKey, ExtendedKey(scan::kShiftTab)}) {
-    platform.pushKey(key);
+  for (const char* key : {"<Esc>", "<Up>", "<S-Tab>"}) {
+    platform.pushKeys(key);
     EXPECT_EQ(DriveDirectoryEntry(app), Screen::MainMenu);
   }
   EXPECT_EQ(platform.beeps, 0);

@@ -121,26 +121,21 @@ TEST_F(PrintTest, TheConfirmation) {
 TEST_F(PrintTest, KeysAtThePromptsBeforePrinting) {
   struct Case {
     const char* what;
-    std::vector<KeyString> keys;
+    std::string keys;
     std::string printout;  // "" when nothing is sent at all
   };
   const std::vector<Case> cases = {
-      {"Escape at the placement prompt", {kEscapeKey}, ""},
-      {"Up and Enter do nothing at the placement prompt",
-       {kUpKey, kEnterKey, "3", kEnterKey},
+      {"Escape at the placement prompt", "<Esc>", ""},
+      {"Up and Enter do nothing at the placement prompt", "<Up><Enter>3<Enter>",
        Expected(17, true)},
-      {"Escape at the confirmation", {"1", kEscapeKey}, ""},
-      {"other keys are ignored at the confirmation",
-       {"1", "x", " ", "2", kEnterKey},
-       Expected(0, false)},
-      {"Up at the confirmation goes back to the placement",
-       {"1", kUpKey, "2", kEnterKey},
-       Expected(17, false)},
+      {"Escape at the confirmation", "1<Esc>", ""},
+      {"other keys are ignored at the confirmation", "1x 2<Enter>", Expected(0, false)},
+      {"Up at the confirmation goes back to the placement", "1<Up>2<Enter>", Expected(17, false)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Reset();
-    for (const auto& key : c.keys) platform.pushKey(key);
+    platform.pushKeys(c.keys);
     Print();
     EXPECT_TRUE(platform.scriptUsedUp());
     if (c.printout.empty())

@@ -1,7 +1,10 @@
 // The status line and the blanking of the message and menu areas.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/flow.h"
+#include "platform/keys.h"
 #include "platform/testing/headless_platform.h"
 #include "services/video.h"
 #include "support/screen_fixture.h"
@@ -84,51 +87,43 @@ TEST_F(PromptsTest, BlanksTakeTheCurrentColours) {
 
 TEST_F(PromptsTest, GetChoiceAnswers) {
   struct Case {
-    std::vector<KeyString> keys;
-    KeyString answer;
+    std::string keys;
+    std::string answer;  // the key's name
     int beeps;
   };
   const Case cases[] = {
-      {{"r"}, "R", 0},
-      {{"1"}, "1", 0},
-      {{"D"}, "D", 0},
-      {{"x", "2"}, "2", 1},        // refused with a beep, then answered
-      {{" ", "d"}, "D", 0},        // a blank does nothing
-      {{kEnterKey, "1"}, "1", 0},  // Enter on the empty field waits silently
-      {{kEscapeKey}, kEscapeKey, 0},
-      {{kUpKey}, kUpKey, 0},
-      {{"x", kEscapeKey}, kEscapeKey, 1},
+      {"r", "R", 0},         {"1", "1", 0},       {"D", "D", 0},
+      {"x2", "2", 1},        // refused with a beep, then answered
+      {" d", "D", 0},        // a blank does nothing
+      {"<Enter>1", "1", 0},  // Enter on the empty field waits silently
+      {"<Esc>", "<Esc>", 0}, {"<Up>", "<Up>", 0}, {"x<Esc>", "<Esc>", 1},
   };
   for (const auto& c : cases) {
     HeadlessPlatform p;
     Services s{p};
     AppContext a{s};
     a.HighlightColour = 14;
-    for (const auto& k : c.keys) p.pushKey(k);
-    KeyString got;
+    p.pushKeys(c.keys);
+    std::string got;
     try {
-      got = GetChoice(a, 4, 31, "12RD");
+      got = KeyName(GetChoice(a, 4, 31, "12RD"));
     } catch (const ScriptEnd&) {
       got = "(waiting)";
     }
-    EXPECT_EQ(got, c.answer) << c.keys[0] << " " << c.keys.size();
-    EXPECT_EQ(p.beeps, c.beeps) << c.keys[0];
-    EXPECT_TRUE(p.scriptUsedUp()) << c.keys[0];
+    EXPECT_EQ(got, c.answer) << c.keys;
+    EXPECT_EQ(p.beeps, c.beeps) << c.keys;
+    EXPECT_TRUE(p.scriptUsedUp()) << c.keys;
     EXPECT_EQ(p.page.at(4, 31).attr, 14);
   }
 }
 
 TEST_F(PromptsTest, ChoiceLoopIgnoresEnterAndUpUnlessUpAnswers) {
-  platform.pushKey(kEnterKey);
-  platform.pushKey(kUpKey);
-  platform.pushKey(kEnterKey);
-  platform.pushKey("2");
+  platform.pushKeys("<Enter><Up><Enter>2");
   EXPECT_EQ(ChoiceLoop(app, 4, 31, "12"), "2");
   EXPECT_EQ(platform.beeps, 0);
 
-  platform.pushKey(kEnterKey);
-  platform.pushKey(kUpKey);
-  EXPECT_EQ(ChoiceLoop(app, 21, 46, "123SPE", true), kUpKey);
+  platform.pushKeys("<Enter><Up>");
+  EXPECT_EQ(KeyName(ChoiceLoop(app, 21, 46, "123SPE", true)), "<Up>");
 }
 
 TEST_F(PromptsTest, AWaitingChoiceWaitsForAKey) {

@@ -11,6 +11,7 @@
 #include "app/load_save_fixture.h"
 #include "platform/testing/faulty_fs.h"
 #include "services/video.h"
+#include "support/key_text.h"
 
 namespace quelp::testing {
 namespace {
@@ -112,8 +113,8 @@ TEST_F(SaveTest, TheOwnNameIsNotCheckedAgain) {
 TEST_F(SaveTest, LeavingTheFieldCancels) {
   WriteFile(root / "FILE_ID.DIZ", "old\r\n");
   SetText({"new"});
-  for (const KeyString& key : {kEscapeKey, kUpKey, ExtendedKey(scan::kShiftTab)}) {
-    platform.pushKey(key);
+  for (const char* key : {"<Esc>", "<Up>", "<S-Tab>"}) {
+    platform.pushKeys(key);
     EXPECT_EQ(Save("D:\\FILE_ID.DIZ", kTrue), SaveResult::Cancelled);
     EXPECT_EQ(Saved(), "old\r\n");
   }
@@ -148,29 +149,25 @@ TEST_F(SaveTest, TheAlreadyExistsPrompt) {
 
 TEST_F(SaveTest, TheAlreadyExistsAnswers) {
   struct Case {
-    std::vector<KeyString> keys;  // after Enter in the Save-as field
+    std::string keys;  // after Enter in the Save-as field
     SaveResult result;
     std::string bytes;
   };
   const std::vector<Case> cases = {
-      {{"3"}, SaveResult::Cancelled, "old\r\n"},
-      {{"c"}, SaveResult::Cancelled, "old\r\n"},
-      {{kEscapeKey}, SaveResult::Cancelled, "old\r\n"},
-      {{kEnterKey, kUpKey, "x", "o"},
-       SaveResult::Written,
-       "new\r\n"},  // ignored, refused, then Overwrite
-      {{"1"}, SaveResult::Written, "new\r\n"},
-      {{"r", kEnterKey, "1"},
-       SaveResult::Written,
-       "new\r\n"},  // the field again with the same name
-      {{"2", kEscapeKey}, SaveResult::Cancelled, "old\r\n"},
+      {"3", SaveResult::Cancelled, "old\r\n"},
+      {"c", SaveResult::Cancelled, "old\r\n"},
+      {"<Esc>", SaveResult::Cancelled, "old\r\n"},
+      {"<Enter><Up>xo", SaveResult::Written, "new\r\n"},  // ignored, refused, then Overwrite
+      {"1", SaveResult::Written, "new\r\n"},
+      {"r<Enter>1", SaveResult::Written, "new\r\n"},  // the field again with the same name
+      {"2<Esc>", SaveResult::Cancelled, "old\r\n"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.keys.front());
+    SCOPED_TRACE(c.keys);
     WriteFile(root / "FILE_ID.DIZ", "old\r\n");
     SetText({"new"});
     Enter();
-    for (const auto& key : c.keys) platform.pushKey(key);
+    platform.pushKeys(c.keys);
     EXPECT_EQ(Save("FILE_ID.DIZ", kFalse), c.result);
     EXPECT_TRUE(platform.scriptUsedUp());
     EXPECT_EQ(Saved(), c.bytes);
@@ -310,9 +307,7 @@ TEST_F(SaveTest, ALongProposedNameIsOfferedForEditing) {
   SetText({"deep"});
   // The proposed D:\A_DIRECTORY_WITH_A_LONG_NAME\FILE_ID.DIZ is edited at
   // its end: the file name gives way to a directory below.
-  platform.pushKey(ExtendedKey(scan::kEnd));
-  for (int i = 0; i < 11; ++i) platform.pushKey("\b");
-  platform.pushText("new");
+  platform.pushKeys("<End>" + Repeat(11, "<BS>") + "new");
   Enter();
   EXPECT_EQ(Save("FILE_ID.DIZ", kFalse), SaveResult::Written);
   EXPECT_EQ(Saved(dir + "/NEW/FILE_ID.DIZ"), "deep\r\n");

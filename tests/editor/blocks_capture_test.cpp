@@ -416,6 +416,8 @@ TEST(BlockCapture, FailedCaptures) {
     EXPECT_FALSE(e.ed.mark.MarkActive);
     EXPECT_EQ(e.platform.beeps, f.beeps);
     e.Step();
+    EXPECT_TRUE(e.HighlightedCells().empty()) << "the highlight outlived the block";
+    EXPECT_EQ(e.ShownText(), e.TextAsShown());
     EXPECT_EQ(e.Text(3), Lines(f.text, 3));
     // The buffer is empty: a paste does nothing.
     Press(e, "<S-Ins>");

@@ -22,20 +22,7 @@
 namespace quelp::testing {
 
 // A key and whether Shift came with it.
-struct Key {
-  KeyString key;
-  bool shift = false;
-};
-
-inline Key Plain(int scancode) {
-  return {ExtendedKey(scancode), false};
-}
-inline Key Shifted(int scancode) {
-  return {ExtendedKey(scancode), true};
-}
-inline Key Char(char c, bool shift = false) {
-  return {std::string(1, c), shift};
-}
+using Key = KeyEvent;
 
 // The screen cells of a text position, as (line, column) pairs.
 using CellSet = std::set<std::pair<int, int>>;
@@ -99,9 +86,6 @@ class BlocksEditor {
   void Read(const Key& k) {
     platform.pushKey(k.key, k.shift);
     Step();
-  }
-  void Press(const std::vector<Key>& keys) {
-    for (const Key& k : keys) Press(k);
   }
 
   std::string Body() const {
@@ -174,7 +158,7 @@ class BlocksEditor {
 
 // Presses the keys of a text of key names, one after the other.
 void Press(BlocksEditor& e, std::string_view keys) {
-  for (const KeyEvent& k : Keys(keys)) e.Press(Key{k.key, k.shift});
+  for (const KeyEvent& k : Keys(keys)) e.Press(k);
 }
 
 // Only the call that reads the one key named; its own work waits for the
@@ -182,7 +166,7 @@ void Press(BlocksEditor& e, std::string_view keys) {
 void Read(BlocksEditor& e, std::string_view name) {
   const std::vector<KeyEvent> keys = Keys(name);
   ASSERT_EQ(keys.size(), 1u) << name;
-  e.Read(Key{keys[0].key, keys[0].shift});
+  e.Read(keys[0]);
 }
 
 }  // namespace quelp::testing

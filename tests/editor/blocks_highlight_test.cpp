@@ -12,10 +12,8 @@ namespace quelp {
 namespace {
 
 using testing::BlocksEditor;
-using testing::Char;
-using testing::Key;
-using testing::Plain;
-using testing::Shifted;
+using testing::Keys;
+using testing::Repeat;
 
 std::vector<std::string> Paragraphs() {
   std::vector<std::string> text;
@@ -40,75 +38,117 @@ struct Sequence {
   const char* name;
   std::vector<std::string> (*text)();
   int wrap;
-  int line, column;
-  std::vector<Key> keys;
+  int line, column;  // where marking starts
+  std::string keys;  // checked after each
   bool columnBlock;  // the mode the block ends in
 };
 
-const Key SR = Shifted(scan::kRight), SL = Shifted(scan::kLeft), SU = Shifted(scan::kUp),
-          SD = Shifted(scan::kDown), SHome = Shifted(scan::kHome), SEnd = Shifted(scan::kEnd),
-          SPgDn = Shifted(scan::kPgDn), SPgUp = Shifted(scan::kPgUp),
-          SCtrlRight = Shifted(scan::kCtrlRight), SCtrlLeft = Shifted(scan::kCtrlLeft);
-
 const Sequence kSequences[] = {
-    {"right then down is a column block", Paragraphs, 45, 3, 5, {SR, SR, SR, SD, SD, SL, SU}, true},
-    {"left from the middle", Paragraphs, 45, 4, 10, {SL, SL, SL, SD, SR, SR, SR, SR, SR}, true},
-    {"down then right is a sentence block", Paragraphs, 45, 2, 8, {SD, SR, SR, SD, SL, SU}, false},
-    {"up from the anchor", Paragraphs, 45, 6, 12, {SU, SU, SR, SL, SL, SD, SD, SD}, false},
-    {"back to the anchor line", Paragraphs, 45, 5, 10, {SD, SU, SL, SL, SR, SR, SR, SR}, false},
-    {"keypad digits",
-     Paragraphs,
-     45,
-     4,
-     6,
-     {Char('6', true), Char('6', true), Char('2', true), Char('3', true), Char('8', true),
-      Char('4', true), Char('7', true), Char('1', true), Char('9', true)},
-     true},
-    {"scrolling down and back",
-     Paragraphs,
-     45,
-     7,
-     4,
-     {SD, SD, SD, SD, SD, SD, SR, SD, SD, SU, SU, SU, SU, SU, SU, SU, SU, SU, SU},
-     false},
-    {"pages", Paragraphs, 45, 2, 3, {SR, SPgDn, SPgDn, SPgUp, SD, SPgUp}, true},
-    {"column block wraps to a sentence block",
-     Paragraphs,
-     45,
-     3,
-     3,
-     {SR, SD, SL, SL, SL, SL, SL},
-     false},
-    {"word moves",
-     Paragraphs,
-     45,
-     2,
-     1,
-     {SCtrlRight, SCtrlRight, SCtrlRight, SD, SCtrlLeft, SCtrlLeft, SCtrlLeft, SCtrlLeft},
-     false},
-    {"home and end", Paragraphs, 45, 3, 20, {SEnd, SD, SHome, SU, SEnd}, true},
-    {"view scrolled sideways",
-     LongLines,
-     0,
-     2,
-     40,
-     {SEnd, SD, SD, SHome, SEnd, SL, SL, SU, SCtrlLeft},
-     true},
-    {"sentence block scrolled sideways",
-     LongLines,
-     0,
-     2,
-     40,
-     {SD, SEnd, SD, SHome, SEnd, SL, SU, SU, SCtrlLeft, SEnd},
-     false},
-    {"column block scrolled sideways",
-     LongLines,
-     0,
-     3,
-     45,
-     {SR, SR, SR, SR, SR, SR, SR, SR, SD, SD, SEnd, SHome, SR},
-     true},
-    {"cannot move", Paragraphs, 45, 1, 1, {SL, SU, SHome}, true},
+    {.name = "right then down is a column block",
+     .text = Paragraphs,
+     .wrap = 45,
+     .line = 3,
+     .column = 5,
+     .keys = "<S-Right><S-Right><S-Right><S-Down><S-Down><S-Left><S-Up>",
+     .columnBlock = true},
+    {.name = "left from the middle",
+     .text = Paragraphs,
+     .wrap = 45,
+     .line = 4,
+     .column = 10,
+     .keys = "<S-Left><S-Left><S-Left><S-Down>" + Repeat(5, "<S-Right>"),
+     .columnBlock = true},
+    {.name = "down then right is a sentence block",
+     .text = Paragraphs,
+     .wrap = 45,
+     .line = 2,
+     .column = 8,
+     .keys = "<S-Down><S-Right><S-Right><S-Down><S-Left><S-Up>",
+     .columnBlock = false},
+    {.name = "up from the anchor",
+     .text = Paragraphs,
+     .wrap = 45,
+     .line = 6,
+     .column = 12,
+     .keys = "<S-Up><S-Up><S-Right><S-Left><S-Left><S-Down><S-Down><S-Down>",
+     .columnBlock = false},
+    {.name = "back to the anchor line",
+     .text = Paragraphs,
+     .wrap = 45,
+     .line = 5,
+     .column = 10,
+     .keys = "<S-Down><S-Up><S-Left><S-Left>" + Repeat(4, "<S-Right>"),
+     .columnBlock = false},
+    {.name = "keypad digits",
+     .text = Paragraphs,
+     .wrap = 45,
+     .line = 4,
+     .column = 6,
+     .keys = "<S-6><S-6><S-2><S-3><S-8><S-4><S-7><S-1><S-9>",
+     .columnBlock = true},
+    {.name = "scrolling down and back",
+     .text = Paragraphs,
+     .wrap = 45,
+     .line = 7,
+     .column = 4,
+     .keys = Repeat(6, "<S-Down>") + "<S-Right><S-Down><S-Down>" + Repeat(10, "<S-Up>"),
+     .columnBlock = false},
+    {.name = "pages",
+     .text = Paragraphs,
+     .wrap = 45,
+     .line = 2,
+     .column = 3,
+     .keys = "<S-Right><S-PgDn><S-PgDn><S-PgUp><S-Down><S-PgUp>",
+     .columnBlock = true},
+    {.name = "column block wraps to a sentence block",
+     .text = Paragraphs,
+     .wrap = 45,
+     .line = 3,
+     .column = 3,
+     .keys = "<S-Right><S-Down>" + Repeat(5, "<S-Left>"),
+     .columnBlock = false},
+    {.name = "word moves",
+     .text = Paragraphs,
+     .wrap = 45,
+     .line = 2,
+     .column = 1,
+     .keys = "<S-C-Right><S-C-Right><S-C-Right><S-Down>" + Repeat(4, "<S-C-Left>"),
+     .columnBlock = false},
+    {.name = "home and end",
+     .text = Paragraphs,
+     .wrap = 45,
+     .line = 3,
+     .column = 20,
+     .keys = "<S-End><S-Down><S-Home><S-Up><S-End>",
+     .columnBlock = true},
+    {.name = "view scrolled sideways",
+     .text = LongLines,
+     .wrap = 0,
+     .line = 2,
+     .column = 40,
+     .keys = "<S-End><S-Down><S-Down><S-Home><S-End><S-Left><S-Left><S-Up><S-C-Left>",
+     .columnBlock = true},
+    {.name = "sentence block scrolled sideways",
+     .text = LongLines,
+     .wrap = 0,
+     .line = 2,
+     .column = 40,
+     .keys = "<S-Down><S-End><S-Down><S-Home><S-End><S-Left><S-Up><S-Up><S-C-Left><S-End>",
+     .columnBlock = false},
+    {.name = "column block scrolled sideways",
+     .text = LongLines,
+     .wrap = 0,
+     .line = 3,
+     .column = 45,
+     .keys = Repeat(8, "<S-Right>") + "<S-Down><S-Down><S-End><S-Home><S-Right>",
+     .columnBlock = true},
+    {.name = "cannot move",
+     .text = Paragraphs,
+     .wrap = 45,
+     .line = 1,
+     .column = 1,
+     .keys = "<S-Left><S-Up><S-Home>",
+     .columnBlock = true},
 };
 
 TEST(BlockHighlight, FollowsTheBlockAfterEveryKey) {
@@ -117,8 +157,9 @@ TEST(BlockHighlight, FollowsTheBlockAfterEveryKey) {
     BlocksEditor e(s.text(), s.wrap);
     e.Open(s.line, s.column);
     const std::string shownBefore = e.ShownText();
-    for (size_t i = 0; i < s.keys.size(); ++i) {
-      e.Press(s.keys[i]);
+    const std::vector<KeyEvent> keys = Keys(s.keys);
+    for (size_t i = 0; i < keys.size(); ++i) {
+      e.Press(keys[i]);
       SCOPED_TRACE("after key " + std::to_string(i + 1));
       ASSERT_TRUE(e.ed.mark.MarkActive);
       EXPECT_EQ(e.HighlightedCells(), e.ExpectedCells(e.ed.mark.MarkColumnMode != 0));
@@ -146,47 +187,47 @@ TEST(BlockHighlight, CellsAScrollBringsInShowTheBlockAsItIs) {
     std::vector<std::string> (*text)();
     int wrap;
     int line, column;
-    std::vector<Key> moves;    // plain keys before marking
-    std::vector<Key> marking;  // checked after each
+    std::string moves;    // plain keys before marking
+    std::string marking;  // checked after each
   };
-  const Key Down = Plain(scan::kDown);
   const Case cases[] = {
-      {"back to the anchor line after a page up",
-       [] { return std::vector<std::string>(10, std::string(45, ' ')); },
-       45,
-       1,
-       1,
-       std::vector<Key>(10, Down),
-       {SPgUp, SD, SD}},
-      {"column block scrolled right and back",
-       LongLines,
-       0,
-       2,
-       45,
-       {},
-       {SR, SR, SR, SR, SR, SR, SR, SR, SD, SL, SL, SL, SL, SL, SL, SL, SL, SL, SL}},
-      {"sentence block scrolled left from its anchor column",
-       LongLines,
-       0,
-       3,
-       60,
-       std::vector<Key>(49, Plain(scan::kLeft)),
-       {SD, SL, SL}},
-      {"column block scrolled right from its anchor column",
-       LongLines,
-       0,
-       3,
-       60,
-       {},
-       {SL, SD, SR, SR, SR, SU}},
+      {.name = "back to the anchor line after a page up",
+       .text = [] { return std::vector<std::string>(10, std::string(45, ' ')); },
+       .wrap = 45,
+       .line = 1,
+       .column = 1,
+       .moves = Repeat(10, "<Down>"),
+       .marking = "<S-PgUp><S-Down><S-Down>"},
+      {.name = "column block scrolled right and back",
+       .text = LongLines,
+       .wrap = 0,
+       .line = 2,
+       .column = 45,
+       .moves = "",
+       .marking = Repeat(8, "<S-Right>") + "<S-Down>" + Repeat(10, "<S-Left>")},
+      {.name = "sentence block scrolled left from its anchor column",
+       .text = LongLines,
+       .wrap = 0,
+       .line = 3,
+       .column = 60,
+       .moves = Repeat(49, "<Left>"),
+       .marking = "<S-Down><S-Left><S-Left>"},
+      {.name = "column block scrolled right from its anchor column",
+       .text = LongLines,
+       .wrap = 0,
+       .line = 3,
+       .column = 60,
+       .moves = "",
+       .marking = "<S-Left><S-Down><S-Right><S-Right><S-Right><S-Up>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BlocksEditor e(c.text(), c.wrap);
     e.Open(c.line, c.column);
-    e.Press(c.moves);
-    for (size_t i = 0; i < c.marking.size(); ++i) {
-      e.Press(c.marking[i]);
+    Press(e, c.moves);
+    const std::vector<KeyEvent> marking = Keys(c.marking);
+    for (size_t i = 0; i < marking.size(); ++i) {
+      e.Press(marking[i]);
       SCOPED_TRACE("after marking key " + std::to_string(i + 1));
       ASSERT_TRUE(e.ed.mark.MarkActive);
       EXPECT_EQ(e.HighlightedCells(), e.ExpectedCells(e.ed.mark.MarkColumnMode != 0));
@@ -197,9 +238,9 @@ TEST(BlockHighlight, CellsAScrollBringsInShowTheBlockAsItIs) {
 TEST(BlockHighlight, EscapeRemovesTheHighlight) {
   BlocksEditor e(Paragraphs());
   e.Open(3, 5);
-  e.Press({SR, SR, SD});
+  Press(e, "<S-Right><S-Right><S-Down>");
   ASSERT_FALSE(e.HighlightedCells().empty());
-  e.Press(Char('\x1b'));
+  Press(e, "<Esc>");
   EXPECT_FALSE(e.ed.mark.MarkActive);
   EXPECT_TRUE(e.HighlightedCells().empty());
   EXPECT_EQ(e.st.BlockShown, kFalse);
@@ -211,7 +252,7 @@ TEST(BlockHighlight, ColoursOfAMonochromeText) {
   BlocksEditor e(Paragraphs());
   e.st.TextColour = 112;
   e.Open(2, 2);
-  e.Press({SR, SR});
+  Press(e, "<S-Right><S-Right>");
   EXPECT_EQ(e.ed.MarkAttribute, 7);
   EXPECT_EQ(e.HighlightedCells(), (testing::CellSet{{2, 2}, {2, 3}}));
 }

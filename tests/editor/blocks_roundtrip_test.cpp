@@ -12,15 +12,9 @@ namespace quelp {
 namespace {
 
 using testing::BlocksEditor;
-using testing::Key;
-using testing::Plain;
-using testing::Shifted;
+using testing::Repeat;
 
-const Key SR = Shifted(scan::kRight), SL = Shifted(scan::kLeft), SD = Shifted(scan::kDown),
-          SU = Shifted(scan::kUp), SEnd = Shifted(scan::kEnd),
-          SCtrlRight = Shifted(scan::kCtrlRight);
-const Key kIns = Shifted(scan::kIns), kDel = Plain(scan::kDel);
-const Key kCapture = Plain(scan::kCtrlPgUp);
+// Ctrl-PgUp captures the block; Shift-Ins pastes it; Del deletes it.
 
 std::vector<std::string> Trimmed(std::vector<std::string> text) {
   for (std::string& line : text)
@@ -47,9 +41,9 @@ TEST(BlockRoundTrip, ColumnBlockReadsBackWherePasted) {
     SCOPED_TRACE(wrap);
     BlocksEditor e({"abc def", "ghi jkl", "mno pqr"}, wrap);
     e.Open(1, 5);
-    e.Press({SR, SR, SR, SD, SD, kCapture});
+    Press(e, "<S-Right><S-Right><S-Right><S-Down><S-Down><C-PgUp>");
     e.GoTo(6, 1);
-    e.Press(kIns);
+    Press(e, "<S-Ins>");
     EXPECT_EQ(e.Text(8), (std::vector<std::string>{"abc def", "ghi jkl", "mno pqr", "", "", "def",
                                                    "jkl", "pqr"}));
   }
@@ -58,9 +52,9 @@ TEST(BlockRoundTrip, ColumnBlockReadsBackWherePasted) {
 TEST(BlockRoundTrip, SentenceBlockReadsBackWherePastedWithoutWrap) {
   BlocksEditor e({"abcdef", "ghijkl", "mnopqr"}, 0);
   e.Open(1, 3);
-  e.Press({SD, SD, kCapture});
+  Press(e, "<S-Down><S-Down><C-PgUp>");
   e.GoTo(6, 1);
-  e.Press(kIns);
+  Press(e, "<S-Ins>");
   // The first line keeps its indentation; the block ends before column 3.
   EXPECT_EQ(e.Text(8), (std::vector<std::string>{"abcdef", "ghijkl", "mnopqr", "", "", "  cdef",
                                                  "ghijkl", "mn"}));
@@ -73,9 +67,9 @@ TEST(BlockRoundTrip, SentenceBlockReadsBackWherePastedWithWrap) {
   e.Open(1, 1);
   const std::vector<std::string> loaded = Trimmed(e.Text());
   // The whole first paragraph, up to the blank line after it.
-  e.Press({SD, SD, SD, SD, SD, SD, kCapture});
+  Press(e, Repeat(6, "<S-Down>") + "<C-PgUp>");
   e.GoTo(10, 1);
-  e.Press(kIns);
+  Press(e, "<S-Ins>");
   std::vector<std::string> want(loaded.begin(), loaded.begin() + 9);
   want.insert(want.end(), loaded.begin(), loaded.begin() + 6);
   EXPECT_EQ(Trimmed(e.Text()), want);
@@ -86,28 +80,58 @@ struct Restore {
   std::vector<std::string> text;
   int wrap;
   int line, column;
-  std::vector<Key> marking;
+  std::string marking;
 };
 
 const Restore kRestores[] = {
-    {"column block at the line ends",
-     {"abcXYZ", "defUVW", "ghiRST", "jkl"},
-     0,
-     1,
-     4,
-     {SR, SR, SR, SD, SD}},
-    {"column block at the ends of indented lines",
-     {" abc XYZ", " def UVW", " ghi RST", " jkl"},
-     45,
-     1,
-     6,
-     {SR, SR, SR, SD, SD}},
-    {"a word within a flowing paragraph", Paragraph(), 45, 2, 13, {SCtrlRight}},
-    {"a word at the start of a line", Paragraph(), 45, 3, 1, {SCtrlRight, SCtrlRight}},
-    {"a sentence block across the paragraph", Paragraph(), 45, 1, 13, {SD, SD, SR, SR}},
-    {"a sentence block marked upwards", Paragraph(), 45, 5, 10, {SU, SU, SU, SL}},
-    {"a block back on its own line", Paragraph(), 45, 4, 20, {SD, SU, SL, SL, SL, SL}},
-    {"a one-line block without wrap", {"alpha beta gamma"}, 0, 1, 7, {SCtrlRight}},
+    {.name = "column block at the line ends",
+     .text = {"abcXYZ", "defUVW", "ghiRST", "jkl"},
+     .wrap = 0,
+     .line = 1,
+     .column = 4,
+     .marking = "<S-Right><S-Right><S-Right><S-Down><S-Down>"},
+    {.name = "column block at the ends of indented lines",
+     .text = {" abc XYZ", " def UVW", " ghi RST", " jkl"},
+     .wrap = 45,
+     .line = 1,
+     .column = 6,
+     .marking = "<S-Right><S-Right><S-Right><S-Down><S-Down>"},
+    {.name = "a word within a flowing paragraph",
+     .text = Paragraph(),
+     .wrap = 45,
+     .line = 2,
+     .column = 13,
+     .marking = "<S-C-Right>"},
+    {.name = "a word at the start of a line",
+     .text = Paragraph(),
+     .wrap = 45,
+     .line = 3,
+     .column = 1,
+     .marking = "<S-C-Right><S-C-Right>"},
+    {.name = "a sentence block across the paragraph",
+     .text = Paragraph(),
+     .wrap = 45,
+     .line = 1,
+     .column = 13,
+     .marking = "<S-Down><S-Down><S-Right><S-Right>"},
+    {.name = "a sentence block marked upwards",
+     .text = Paragraph(),
+     .wrap = 45,
+     .line = 5,
+     .column = 10,
+     .marking = "<S-Up><S-Up><S-Up><S-Left>"},
+    {.name = "a block back on its own line",
+     .text = Paragraph(),
+     .wrap = 45,
+     .line = 4,
+     .column = 20,
+     .marking = "<S-Down><S-Up><S-Left><S-Left><S-Left><S-Left>"},
+    {.name = "a one-line block without wrap",
+     .text = {"alpha beta gamma"},
+     .wrap = 0,
+     .line = 1,
+     .column = 7,
+     .marking = "<S-C-Right>"},
 };
 
 TEST(BlockRoundTrip, DeleteThenPasteAtTheStartRestores) {
@@ -116,13 +140,13 @@ TEST(BlockRoundTrip, DeleteThenPasteAtTheStartRestores) {
     BlocksEditor e(r.text, r.wrap);
     e.Open(r.line, r.column);
     const std::vector<std::string> before = Trimmed(e.Text());
-    e.Press(r.marking);
-    e.Press(kDel);
+    Press(e, r.marking);
+    Press(e, "<Del>");
     ASSERT_NE(Trimmed(e.Text()), before);
     // The delete leaves the cursor at the block's start.
     EXPECT_EQ(e.st.CursorLine, e.st.BlockFirstLine);
     EXPECT_EQ(e.st.CursorColumn, e.st.BlockFirstColumn);
-    e.Press(kIns);
+    Press(e, "<S-Ins>");
     EXPECT_EQ(Trimmed(e.Text()), before);
   }
 }

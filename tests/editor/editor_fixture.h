@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/description_window.h"
@@ -15,6 +16,7 @@
 #include "platform/testing/headless_platform.h"
 #include "services/cursor.h"
 #include "services/services.h"
+#include "support/key_text.h"
 
 namespace quelp::testing {
 
@@ -61,8 +63,11 @@ class EditorFixture {
     EditText(ed, lines, key, action, st);
   }
 
-  void Press(const KeyString& k) { Call(k); }
-  void Press(int scancode) { Call(ExtendedKey(scancode)); }
+  // The keys of a text of key names (`<Down><Down><Right>`), one call each;
+  // their Shift flag is not handed in.
+  void Press(std::string_view names) {
+    for (const KeyEvent& k : Keys(names)) Call(k.key);
+  }
   void Type(const std::string& text) {
     for (char c : text) Call(std::string(1, c));
   }

@@ -23,9 +23,7 @@ TEST(HelpInEditor, EscapeClosesHelpAndStaysInTheEditor) {
   BlocksEditor e({"abc"});
   e.Open(1, 2);
   const Page before = e.platform.page;
-  e.platform.pushKey(ExtendedKey(scan::kF1));
-  e.platform.pushKey(ExtendedKey(scan::kDown));
-  e.platform.pushKey(kEscapeKey);
+  e.platform.pushKeys("<F1><Down><Esc>");
   e.Step();
   e.Step();
   EXPECT_TRUE(e.platform.scriptUsedUp());
@@ -37,8 +35,7 @@ TEST(HelpInEditor, EscapeClosesHelpAndStaysInTheEditor) {
 TEST(HelpInEditor, ALetterClosesHelpAndIsTyped) {
   BlocksEditor e({"abc"});
   e.Open(1, 4);
-  e.platform.pushKey(ExtendedKey(scan::kF1));
-  e.platform.pushKey("d");
+  e.platform.pushKeys("<F1>d");
   e.Step();
   e.Step();  // help closes and leaves "d"; this call reads it
   EXPECT_EQ(e.key, "d");
@@ -51,12 +48,10 @@ TEST(HelpInEditor, FOneInHelpOpensItAgainOnPageOne) {
   BlocksEditor e({"abc"});
   e.Open(1, 1);
   e.platform.throwAtScriptEnd = true;
-  e.platform.pushKey(ExtendedKey(scan::kF1));
-  e.platform.pushKey(ExtendedKey(scan::kDown));
-  e.platform.pushKey(ExtendedKey(scan::kF1));
+  e.platform.pushKeys("<F1><Down><F1>");
   e.Step();
   e.Step();  // help on page 2 closes on F1, which this call reads
-  EXPECT_EQ(e.key, ExtendedKey(scan::kF1));
+  EXPECT_EQ(KeyName(e.key), "<F1>");
   EXPECT_FALSE(HelpShown(e.platform));
   EXPECT_THROW(e.Step(), ScriptEnd);  // open again, waiting for a key
   EXPECT_TRUE(HelpShown(e.platform));

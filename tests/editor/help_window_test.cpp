@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/editor_internal.h"
+#include "platform/keys.h"
 #include "platform/testing/headless_platform.h"
 #include "services/keyboard.h"
 #include "support/screen_fixture.h"
@@ -66,25 +67,25 @@ TEST_F(HelpWindowTest, FirstPageAndShadow) {
 
 TEST_F(HelpWindowTest, PageKeysSwitchPages) {
   struct Case {
-    std::vector<int> scans;
+    const char* keys;
     const char* fixture;
   };
   const Case cases[] = {
-      {{scan::kDown}, "help_page2"},
-      {{scan::kUp}, "help_page2"},
-      {{scan::kPgUp}, "help_page2"},
-      {{scan::kPgDn}, "help_page2"},
-      {{scan::kDown, scan::kDown}, "help_page1"},
-      {{scan::kPgDn, scan::kUp, scan::kPgUp}, "help_page2"},
+      {.keys = "<Down>", .fixture = "help_page2"},
+      {.keys = "<Up>", .fixture = "help_page2"},
+      {.keys = "<PgUp>", .fixture = "help_page2"},
+      {.keys = "<PgDn>", .fixture = "help_page2"},
+      {.keys = "<Down><Down>", .fixture = "help_page1"},
+      {.keys = "<PgDn><Up><PgUp>", .fixture = "help_page2"},
   };
   for (const Case& c : cases) {
     HeadlessPlatform p;
     Services s(p);
     EditorContext e(s);
     p.page = platform.page;
-    for (int code : c.scans) p.pushKey(ExtendedKey(code));
+    p.pushKeys(c.keys);
     EXPECT_THROW(ShowHelp(e), ScriptEnd);
-    EXPECT_TRUE(testing::ScreenMatchesFixture(p, c.fixture)) << c.scans.size();
+    EXPECT_TRUE(testing::ScreenMatchesFixture(p, c.fixture)) << c.keys;
     EXPECT_EQ(p.page.at(10, 78).attr, 240);
     EXPECT_EQ(p.page.at(10, 78).ch, 0x12);
   }
@@ -92,25 +93,24 @@ TEST_F(HelpWindowTest, PageKeysSwitchPages) {
 
 TEST_F(HelpWindowTest, EscapeClosesAndRestoresTheScreen) {
   const Page before = platform.page;
-  platform.pushKey(ExtendedKey(scan::kDown));
-  platform.pushKey(kEscapeKey);
+  platform.pushKeys("<Down><Esc>");
   ShowHelp(ed);
   EXPECT_TRUE(platform.page.cells == before.cells);
   EXPECT_TRUE(platform.scriptUsedUp());
 }
 
 TEST_F(HelpWindowTest, OtherKeysCloseAndStayWaiting) {
-  const std::string keys[] = {"a", ExtendedKey(scan::kF1), ExtendedKey(scan::kLeft), "\r"};
-  for (const std::string& key : keys) {
+  const char* const keys[] = {"a", "<F1>", "<Left>", "<Enter>"};
+  for (const char* key : keys) {
     HeadlessPlatform p;
     Services s(p);
     EditorContext e(s);
     p.page = platform.page;
-    p.pushKey(key);
+    p.pushKeys(key);
     ShowHelp(e);
-    EXPECT_TRUE(p.page.cells == platform.page.cells);
-    ASSERT_EQ(p.keysLeft(), 1u);
-    EXPECT_EQ(ReadKey(s), key);
+    EXPECT_TRUE(p.page.cells == platform.page.cells) << key;
+    ASSERT_EQ(p.keysLeft(), 1u) << key;
+    EXPECT_EQ(KeyName(ReadKey(s)), key);
   }
 }
 

@@ -264,7 +264,7 @@ TEST(Movement, KeysOfTheTable) {
     SCOPED_TRACE(c.name);
     EditorFixture f;
     Place(f, c);
-    for (const KeyEvent& k : Keys(c.keys)) f.Call(k.key);
+    f.Press(c.keys);
     const CursorText after = ReadCursorText(c.after);
     const LineArray want = TextOf(after.lines);
     EXPECT_EQ(DrawCursor({f.lines.begin() + 1, f.lines.end()}, f.st.CursorLine, f.st.CursorColumn),
@@ -278,36 +278,34 @@ TEST(Movement, WaitingRepeatDoublesTheMove) {
   EditorFixture f;
   f.lines = TextOf({" a", " b", " c", " d"});
   f.Open();
-  f.Press(scan::kDown);
-  f.Press(scan::kDown);
-  f.Press(scan::kDown);
+  f.Press("<Down><Down><Down>");
   ASSERT_EQ(f.st.CursorLine, 4);
-  f.platform.pushKey(ExtendedKey(scan::kUp));
-  f.Press(scan::kUp);  // the waiting Up is taken with it
+  f.platform.pushKeys("<Up>");
+  f.Press("<Up>");  // the waiting Up is taken with it
   EXPECT_EQ(f.st.CursorLine, 2);
   EXPECT_TRUE(f.platform.scriptUsedUp());
   // Two queued Up presses on line 2 end on line 1.
-  f.platform.pushKey(ExtendedKey(scan::kUp));
-  f.Press(scan::kUp);
+  f.platform.pushKeys("<Up>");
+  f.Press("<Up>");
   EXPECT_EQ(f.st.CursorLine, 1);
   // A different key waiting is left for the next call.
-  f.platform.pushKey(ExtendedKey(scan::kUp));
-  f.Press(scan::kRight);
+  f.platform.pushKeys("<Up>");
+  f.Press("<Right>");
   EXPECT_EQ(f.st.CursorColumn, 2);
   EXPECT_EQ(f.st.CursorLine, 1);
-  EXPECT_EQ(f.key, ExtendedKey(scan::kUp));
+  EXPECT_EQ(KeyName(f.key), "<Up>");
 }
 
 TEST(Movement, PagingStaysWithinTheArray) {
   EditorFixture f;
   f.Open();
   for (int i = 0; i < 3; ++i) {
-    f.Press(scan::kPgDn);
+    f.Press("<PgDn>");
     EXPECT_EQ(f.st.ViewLine, 6);
     EXPECT_GE(f.st.CursorLine, 6);
     EXPECT_LE(f.st.CursorLine, 15);
   }
-  f.Press(scan::kPgUp);
+  f.Press("<PgUp>");
   EXPECT_EQ(f.st.ViewLine, 1);
   EXPECT_EQ(f.st.CursorLine, 1);
 }
@@ -315,13 +313,13 @@ TEST(Movement, PagingStaysWithinTheArray) {
 TEST(Movement, LeavingAChangedLineStripsItsTrailingBlanks) {
   EditorFixture f;
   f.Open();
-  f.Type("ab");
+  f.Press("ab");
   EXPECT_EQ(f.lines[1].size(), 47u);  // typed in front of the 45 blanks
-  f.Press(scan::kRight);
+  f.Press("<Right>");
   EXPECT_EQ(f.lines[1].size(), 47u);  // still on the line
-  f.Press(scan::kDown);
+  f.Press("<Down>");
   EXPECT_EQ(f.lines[1], "ab");
-  f.Press(scan::kDown);
+  f.Press("<Down>");
   EXPECT_EQ(f.lines[2].size(), 45u);  // unchanged lines keep their blanks
 }
 

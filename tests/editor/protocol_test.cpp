@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "editor_fixture.h"
 #include "support/screen_fixture.h"
 
@@ -51,16 +54,14 @@ TEST(Protocol, PolledCallReturnsTheNextKey) {
 TEST(Protocol, LiteralEscapeIsTypedBeforeTheCallerSeesIt) {
   EditorFixture f;
   f.Open();
-  f.platform.pushText(
-      "\x10\x1b"
-      "x\x1b");
-  std::vector<KeyString> handedBack;
+  f.platform.pushKeys("<C-p><Esc>x<Esc>");
+  std::string handedBack;
   f.Call("");
   for (int calls = 0; calls < 10 && f.key != kEscapeKey; ++calls) {
-    handedBack.push_back(f.key);
+    handedBack += KeyName(f.key);
     f.Call(f.key);
   }
-  EXPECT_EQ(handedBack, (std::vector<KeyString>{"\x10", kNoOpKey, "x"}));
+  EXPECT_EQ(handedBack, "<C-p><NoOp>x");
   EXPECT_EQ(f.key, kEscapeKey);  // the plain Escape still ends the editing
   EXPECT_EQ(f.lines[1].substr(0, 2), "\x1bx");
   EXPECT_EQ(f.RowText(7, 17, 2), "\x1bx");
@@ -71,7 +72,7 @@ TEST(Protocol, InsertStateRoundTrips) {
   EditorFixture f;
   f.Open();
   EXPECT_EQ(f.st.InsertMode, -1);
-  f.Press(scan::kIns);
+  f.Press("<Ins>");
   EXPECT_EQ(f.st.InsertMode, 1);
   // A second editing step keeps overtype.
   f.Open();
@@ -97,9 +98,7 @@ TEST(Protocol, LoadingClampsWrapColumnAndTabWidth) {
 TEST(Protocol, SecondStepResumesAtTheCursor) {
   EditorFixture f;
   f.Open();
-  f.Press(scan::kDown);
-  f.Press(scan::kDown);
-  f.Press(scan::kRight);
+  f.Press("<Down><Down><Right>");
   f.Open();
   EXPECT_EQ(f.st.CursorLine, 3);
   EXPECT_EQ(f.st.CursorColumn, 2);
@@ -109,7 +108,7 @@ TEST(Protocol, ModalRunEndsOnEscapeAndPutsTheScreenBack) {
   EditorFixture f;
   PrintAt(f.sv, "under the window", 8, 20, 7);
   auto before = f.platform.page.cells;
-  f.platform.pushText("hi\x1b");
+  f.platform.pushKeys("hi<Esc>");
   f.action = EditorAction::Modal;
   SetCursorPos(f.sv, 6, 16);
   EditText(f.ed, f.lines, f.key, f.action, f.st);
@@ -148,16 +147,16 @@ TEST(Protocol, AKeyAfterACloseSetsUpAgain) {
 }
 
 TEST(Protocol, KeysTheEditorDoesNotUse) {
-  const KeyString keys[] = {kEscapeKey, "\x01", "\x1a", ExtendedKey(1), ExtendedKey(60)};
-  for (const auto& k : keys) {
+  const char* const keys[] = {"<Esc>", "<C-a>", "<C-z>", "<NoOp>", "<F2>"};
+  for (const char* k : keys) {
     EditorFixture f;
     f.Open();
-    f.Call(k);
-    EXPECT_EQ(f.st.KeyNotHandled, kTrue) << static_cast<int>(k.back());
+    f.Press(k);
+    EXPECT_EQ(f.st.KeyNotHandled, kTrue) << k;
   }
   EditorFixture f;
   f.Open();
-  f.Call(ExtendedKey(scan::kDown));
+  f.Press("<Down>");
   EXPECT_EQ(f.st.KeyNotHandled, 0);
   f.Call("abc");
   EXPECT_EQ(f.st.KeyNotHandled, 0);
@@ -167,13 +166,13 @@ TEST(Protocol, LowTextSpaceBeepsAfterACharacter) {
   EditorFixture f;
   f.Open();
   f.ed.textBudget = 450 + 1280;  // the initial text takes 450 bytes
-  f.Press(scan::kDown);
+  f.Press("<Down>");
   EXPECT_EQ(f.platform.beeps, 0);
   f.Type("a");
   EXPECT_EQ(f.st.ErrorCode, 1);
   EXPECT_EQ(f.platform.beeps, 1);
   EXPECT_EQ(f.lines[2][0], 'a');  // the key's work is done all the same
-  f.Press(scan::kUp);
+  f.Press("<Up>");
   EXPECT_EQ(f.st.ErrorCode, 0);
 }
 
@@ -183,8 +182,7 @@ TEST(Protocol, ActionFourRewrapsFromTheCursorLineOnly) {
   f.st.WrapColumn = 0;
   f.lines = TextOf({longLine, " x", longLine});
   f.Open();
-  f.Press(scan::kDown);
-  f.Press(scan::kDown);
+  f.Press("<Down><Down>");
   f.st.WrapColumn = 45;
   f.key.clear();
   f.action = EditorAction::Rewrap;
@@ -201,7 +199,7 @@ TEST(Protocol, ActionTwoRewrapsTheWholeTextWithoutASetUp) {
   EditorFixture f;
   f.st.WrapColumn = 0;
   f.Open();
-  f.Press(scan::kIns);
+  f.Press("<Ins>");
   f.lines = TextOf({longLine});
   f.st.WrapColumn = 45;
   f.key.clear();

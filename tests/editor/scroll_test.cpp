@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "editor_fixture.h"
@@ -44,13 +45,14 @@ void ExpectSameAsFullRepaint(EditorFixture& f, const std::string& what) {
 TEST(Scrolling, IncrementalPaintEqualsAFullRepaint) {
   struct Case {
     const char* name;
-    int scancode, presses;
+    std::string key, back;  // the key pressed, then the one that goes back
+    int presses;
     bool doubled;  // the same key waiting each time
   } cases[] = {
-      {"down", scan::kDown, 14, false},
-      {"down doubled", scan::kDown, 7, true},
-      {"right", scan::kRight, 120, false},
-      {"right doubled", scan::kRight, 60, true},
+      {.name = "down", .key = "<Down>", .back = "<Up>", .presses = 14, .doubled = false},
+      {.name = "down doubled", .key = "<Down>", .back = "<Up>", .presses = 7, .doubled = true},
+      {.name = "right", .key = "<Right>", .back = "<Left>", .presses = 120, .doubled = false},
+      {.name = "right doubled", .key = "<Right>", .back = "<Left>", .presses = 60, .doubled = true},
   };
   for (const auto& c : cases) {
     EditorFixture f;
@@ -58,15 +60,14 @@ TEST(Scrolling, IncrementalPaintEqualsAFullRepaint) {
     f.lines = WideText();
     f.Open();
     for (int i = 0; i < c.presses; ++i) {
-      if (c.doubled) f.platform.pushKey(ExtendedKey(c.scancode));
-      f.Press(c.scancode);
+      if (c.doubled) f.platform.pushKeys(c.key);
+      f.Press(c.key);
       ExpectSameAsFullRepaint(f, std::string(c.name) + " " + std::to_string(i));
     }
     // And back the other way.
-    const int back = c.scancode == scan::kDown ? scan::kUp : scan::kLeft;
     for (int i = 0; i < c.presses; ++i) {
-      if (c.doubled) f.platform.pushKey(ExtendedKey(back));
-      f.Press(back);
+      if (c.doubled) f.platform.pushKeys(c.back);
+      f.Press(c.back);
       ExpectSameAsFullRepaint(f, std::string(c.name) + " back " + std::to_string(i));
     }
     EXPECT_EQ(f.st.ViewLine, 1) << c.name;
@@ -79,11 +80,11 @@ TEST(Scrolling, ASingleStepShowsTheTextAsItIsNow) {
   f.st.WrapColumn = 0;
   f.lines = WideText();
   f.Open();
-  for (int i = 0; i < 9; ++i) f.Press(scan::kDown);
+  f.Press(Repeat(9, "<Down>"));
   // Spoil the first text column: the scroll shows each row from the text,
   // nothing of what the cells held before.
   for (int r = 7; r <= 16; ++r) f.platform.page.at(r, 17).attr = 0x1E;
-  f.Press(scan::kDown);
+  f.Press("<Down>");
   EXPECT_EQ(f.st.ViewLine, 2);
   for (int r = 7; r <= 16; ++r) {
     EXPECT_EQ(f.platform.page.at(r, 17).attr, 0x17) << r;
@@ -96,16 +97,16 @@ TEST(Scrolling, ViewRuleAfterJumps) {
   f.st.WrapColumn = 0;
   f.lines = WideText();
   f.Open();
-  f.Press(scan::kCtrlPgDn);
+  f.Press("<C-PgDn>");
   EXPECT_EQ(f.st.CursorLine, 15);
   EXPECT_EQ(f.st.CursorColumn, 40 + 9 * 15 + 1);
   EXPECT_EQ(f.st.ViewColumn, f.st.CursorColumn - 49);
   EXPECT_EQ(f.st.ViewLine, 6);
   ExpectSameAsFullRepaint(f, "ctrl-pgdn");
-  f.Press(scan::kHome);
+  f.Press("<Home>");
   EXPECT_EQ(f.st.CursorColumn, 1);
   EXPECT_EQ(f.st.ViewColumn, 1);
-  f.Press(scan::kEnd);
+  f.Press("<End>");
   EXPECT_EQ(f.st.ViewColumn, f.st.CursorColumn - 49);
   // The ruler follows the view.
   EXPECT_EQ(f.RowText(6, 17, 50), [&] {

@@ -308,7 +308,7 @@ TEST(Typing, CtrlYShowsTheLineHighlightedForOneTick) {
   f.lines = TextOf({" a", " b"});
   f.Open();
   uint32_t before = f.platform.ticks();
-  f.Call(std::string(1, ctrl::kCtrlY));
+  f.Press("<C-y>");
   EXPECT_GE(f.platform.ticks(), before + 1);
   EXPECT_EQ(f.st.TextChanged, kTrue);
   // Repainted in the text colour afterwards.
@@ -319,10 +319,10 @@ TEST(Typing, InsCursorShapes) {
   EditorFixture f;
   f.Open();
   EXPECT_EQ(f.platform.cursor.first, 6);
-  f.Press(scan::kIns);
+  f.Press("<Ins>");
   EXPECT_EQ(f.platform.cursor.first, 11);
   EXPECT_EQ(f.platform.cursor.last, 12);
-  f.Press(scan::kIns);
+  f.Press("<Ins>");
   EXPECT_EQ(f.platform.cursor.first, 6);
 }
 

@@ -115,7 +115,7 @@ TEST(Window, VerticalThumb) {
     std::vector<std::string> text(static_cast<size_t>(c.lastLine), "x");
     f.lines = TextOf(text);
     f.Open();
-    for (int i = 1; i < c.cursorLine; ++i) f.Press(scan::kDown);
+    f.Press(Repeat(c.cursorLine - 1, "<Down>"));
     int found = 0;
     for (int r = 7; r <= 16; ++r)
       if (f.platform.page.at(r, 67).ch == 8) found = found ? -1 : r;
@@ -130,9 +130,9 @@ TEST(Window, TheThumbFollowsTheTextWhenTheCursorLineStays) {
   f.st.WrapColumn = 0;
   f.lines = TextOf(std::vector<std::string>(12, "x"));
   f.Open();
-  for (int i = 1; i < 5; ++i) f.Press(scan::kDown);
+  f.Press(Repeat(4, "<Down>"));
   EXPECT_EQ(f.platform.page.at(10, 67).ch, 8);
-  f.Type("\x19");
+  f.Press("<C-y>");
   ASSERT_EQ(f.st.LastLine, 11);
   ASSERT_EQ(f.st.CursorLine, 5);
   EXPECT_EQ(f.platform.page.at(10, 67).ch, 176);
@@ -146,7 +146,7 @@ TEST(Window, LongerLastLineMovesTheThumbToTheBottom) {
   std::vector<std::string> text(20, "x");
   f.lines = TextOf(text, 20);
   f.Open();
-  f.Press(scan::kCtrlPgDn);
+  f.Press("<C-PgDn>");
   EXPECT_EQ(f.st.CursorLine, 20);
   EXPECT_EQ(f.platform.page.at(15, 67).ch, 8);
   EXPECT_EQ(f.platform.page.at(16, 67).ch, 25);
@@ -155,8 +155,7 @@ TEST(Window, LongerLastLineMovesTheThumbToTheBottom) {
 TEST(Window, IndicatorsFollowTheCursor) {
   EditorFixture f;
   f.Open();
-  f.Press(scan::kDown);
-  f.Type("abc");
+  f.Press("<Down>abc");
   EXPECT_EQ(f.RowText(17, 17, 8), "   2:  4");
   // The horizontal thumb: (40 * 4) / 46 = 3 -> column 17 + 9 + 3.
   EXPECT_EQ(f.platform.page.at(17, 29).ch, 8);

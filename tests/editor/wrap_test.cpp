@@ -186,6 +186,7 @@ TEST(WordWrap, RandomEditingKeepsTheTextSound) {
     bool overflowed = false;
     for (int step = 0; step < 1500; ++step) {
       const KeyString key = keys.Next();
+      const std::string name = KeyName(key);
       const Counts before = NonBlankCounts(f.lines);
       const std::string lineBefore = f.lines[f.st.CursorLine];
       const int columnBefore = f.st.CursorColumn;
@@ -199,16 +200,16 @@ TEST(WordWrap, RandomEditingKeepsTheTextSound) {
 
       // Characters come and go only as the key says.
       Counts expected = before;
-      if (key == KeyString(1, ctrl::kCtrlY)) {
+      if (name == "<C-y>") {
         if (onText)
           for (char c : lineBefore)
             if (c != ' ' && c != '\0') --expected[static_cast<unsigned char>(c)];
         ASSERT_EQ(after, expected) << where;
-      } else if (key == KeyString(1, ctrl::kBackspace) || key == ExtendedKey(scan::kDel)) {
+      } else if (name == "<BS>" || name == "<Del>") {
         int lost = Total(before) - Total(after);
         ASSERT_TRUE(lost == 0 || lost == 1) << where;
         if (lost == 1) {
-          int at = key == KeyString(1, ctrl::kBackspace) ? columnBefore - 2 : columnBefore - 1;
+          int at = name == "<BS>" ? columnBefore - 2 : columnBefore - 1;
           ASSERT_TRUE(at >= 0 && at < StrLen(lineBefore)) << where;
           --expected[static_cast<unsigned char>(lineBefore[static_cast<size_t>(at)])];
           ASSERT_EQ(after, expected) << where;

@@ -28,7 +28,10 @@ constexpr int kScanCodes[] = {scan::kShiftTab, scan::kAltR,     scan::kAltC,    
                               scan::kIns,      scan::kDel,      scan::kCtrlLeft, scan::kCtrlRight,
                               scan::kCtrlEnd,  scan::kCtrlPgDn, scan::kCtrlHome, scan::kCtrlPgUp};
 // The answers of the menus and prompts, and the keys of a path.
-constexpr char kAnswers[] = "123456YNORCPEDTyn\r\x1b\b\x19-:\\.dD ";
+constexpr char kAnswers[] = {
+    '1',          '2', '3', '4',  '5', '6', 'Y', 'N',          'O',           'R',
+    'C',          'P', 'E', 'D',  'T', 'y', 'n', ctrl::kEnter, ctrl::kEscape, ctrl::kBackspace,
+    ctrl::kCtrlY, '-', ':', '\\', '.', 'd', 'D', ' '};
 
 void Reset(const std::string& dir) {
   std::error_code ec;
@@ -78,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       case 1:
       case 2:
-        platform.pushKey(KeyString(1, kAnswers[value % (std::size(kAnswers) - 1)]), shift);
+        platform.pushKey(KeyString(1, kAnswers[value % std::size(kAnswers)]), shift);
         break;
       default:
         platform.pushKey(KeyString(1, static_cast<char>(value)), shift);

@@ -34,8 +34,8 @@ struct ArchiveFlow : Scenario {
   // Load from the archive, add a word to line 3, leave the editor, save
   // under the name offered and leave the Save/Print menu.
   ArchiveFlow& loadEditSave(const std::string& entry) {
-    type("2").key(ExtendedKey(scan::kAltC)).type(entry).enter();
-    key(ExtendedKey(scan::kDown)).key(ExtendedKey(scan::kDown)).key(ExtendedKey(scan::kEnd));
+    keys("2<A-c>").type(entry).enter();
+    keys("<Down><Down><End>");
     type("and more").escape().type("1").enter().type("3");
     return *this;
   }
@@ -96,7 +96,7 @@ TEST(ArchiveFlowTest, RoundTripsThroughArchivesOfZipAndOfLibzip) {
 TEST(ArchiveFlowTest, MessagesNameTheDescriptionAsAFileInTheArchive) {
   ArchiveFlow s;
   WriteFile(s.dir.file("UPLOAD.ZIP"), MakeZip({{"FILE_ID.DIZ", kDiz}}));
-  s.type("2").key(ExtendedKey(scan::kAltC)).type("d:\\upload.zip").enter();
+  s.keys("2<A-c>d:\\upload.zip<Enter>");
   EXPECT_FALSE(s.run());
   EXPECT_EQ(s.message(2), "   Working on D:\\UPLOAD.ZIP\\FILE_ID.DIZ.");
   EXPECT_NE(s.row(7).find("Quelp 1.0 - an editor"), std::string::npos) << s.row(7);
@@ -106,8 +106,8 @@ TEST(ArchiveFlowTest, AnArchiveWithoutOneGetsANewDescription) {
   ArchiveFlow s;
   const std::string before = MakeZip({{"PROG.EXE", Program()}});
   WriteFile(s.dir.file("UPLOAD.ZIP"), before);
-  s.type("2").key(ExtendedKey(scan::kAltC)).type("d:\\upload.zip").enter();
-  s.type("New - text").key(ExtendedKey(scan::kDown)).escape().type("1").enter().type("3").escape();
+  s.keys("2<A-c>d:\\upload.zip<Enter>");
+  s.keys("New - text<Down><Esc>1<Enter>3<Esc>");
   EXPECT_TRUE(s.run());
   const std::string after = ReadFile(s.dir.file("UPLOAD.ZIP"));
   EXPECT_EQ(MemberNames(after), (std::vector<std::string>{"PROG.EXE", "FILE_ID.DIZ"}));
@@ -120,7 +120,7 @@ TEST(ArchiveFlowTest, ADamagedArchiveIsReportedWithAbortRetryAndKept) {
   std::string damaged = MakeZip({{"PROG.EXE", Program()}, {"FILE_ID.DIZ", kDiz}});
   damaged.resize(damaged.size() / 2);
   WriteFile(s.dir.file("UPLOAD.ZIP"), damaged);
-  s.type("2").key(ExtendedKey(scan::kAltC)).type("d:\\upload.zip").enter();
+  s.keys("2<A-c>d:\\upload.zip<Enter>");
   EXPECT_FALSE(s.run());
   EXPECT_EQ(s.message(3), "   Disk media error.");
   EXPECT_EQ(s.message(4), "   Press <esc> to abort; press <enter> to retry.");

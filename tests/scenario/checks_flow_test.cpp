@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "services/strings.h"
+#include "support/key_text.h"
 #include "support/scenario.h"
 #include "support/screen_fixture.h"
 
@@ -22,9 +23,8 @@ struct Loaded : Scenario {
   std::string file() const { return dir.file("work/FILE_ID.DIZ"); }
   // Load D:\WORK and leave the editor at once.
   Loaded& loadAndLeave() {
-    type("2");
-    key(ExtendedKey(scan::kCtrlEnd));  // empty the offered directory
-    type("d:\\work").enter().escape();
+    keys("2<C-End>");  // empty the offered directory
+    keys("d:\\work<Enter><Esc>");
     return *this;
   }
   std::string statusLine() const { return TrimBlanks(row(23)); }
@@ -43,17 +43,17 @@ TEST(ChecksFlowTest, EmptiedLoadedFileOffersItsDeletion) {
 
 TEST(ChecksFlowTest, DeletionAnswers) {
   struct Case {
-    KeyString key;
+    const char* key;
     bool kept;
     std::string status;
   };
   const Case cases[] = {{"y", false, "<esc> = Exit program"},
                         {"n", true, "<esc> = Exit path function"},
-                        {kEscapeKey, true, "<esc> = Exit path function"}};
+                        {"<Esc>", true, "<esc> = Exit path function"}};
   for (const auto& c : cases) {
     Loaded s;
     WriteFile(s.file(), "\r\n   \r\n");
-    s.loadAndLeave().key(c.key);
+    s.loadAndLeave().keys(c.key);
     EXPECT_FALSE(s.run()) << c.key;
     EXPECT_EQ(FileThere(s.file()), c.kept) << c.key;
     EXPECT_EQ(s.statusLine(), c.status) << c.key;
@@ -90,7 +90,7 @@ TEST(ChecksFlowTest, LoadedFileIsWrittenBackUnderItsOwnName) {
 TEST(ChecksFlowTest, TextPushedBelowLineTenIsNotEmpty) {
   Loaded s;
   WriteFile(s.file(), "Tool - v1\r\nsecond\r\n");
-  s.type("2").key(ExtendedKey(scan::kCtrlEnd)).type("d:\\work").enter();
+  s.keys("2<C-End>d:\\work<Enter>");
   for (int i = 0; i < 10; ++i) s.keys("<C-n>");
   s.escape();
   EXPECT_FALSE(s.run());
@@ -104,7 +104,7 @@ TEST(ChecksFlowTest, TextPushedBelowLineTenGoesBackToTheEditor) {
   // the text as it was.
   Loaded s;
   WriteFile(s.file(), "Tool - v1\r\nsecond\r\n");
-  s.type("2").key(ExtendedKey(scan::kCtrlEnd)).type("d:\\work").enter();
+  s.keys("2<C-End>d:\\work<Enter>");
   for (int i = 0; i < 10; ++i) s.keys("<C-n>");
   s.escape().escape();
   EXPECT_FALSE(s.run());
@@ -119,12 +119,8 @@ TEST(ChecksFlowTest, TextPushedBelowLineTenGoesBackToTheEditor) {
 struct ColumnPaste : Loaded {
   ColumnPaste() {
     type("1").type("ABCDE - x").enter().type("FGHIJ");
-    key(ExtendedKey(scan::kCtrlPgUp));
-    for (int i = 0; i < 5; ++i) key(ExtendedKey(scan::kRight), true);
-    key(ExtendedKey(scan::kDown), true).key(ExtendedKey(scan::kCtrlPgUp));  // copies the block
-    key(ExtendedKey(scan::kCtrlPgUp)).key(ExtendedKey(scan::kEnd));
-    for (int i = 0; i < 33; ++i) key(ExtendedKey(scan::kRight));
-    key(ExtendedKey(scan::kIns), true);
+    keys("<C-PgUp>").keys(Repeat(5, "<S-Right>")).keys("<S-Down><C-PgUp>");  // copies the block
+    keys("<C-PgUp><End>").keys(Repeat(33, "<Right>")).keys("<S-Ins>");
   }
   static std::string line1() { return "ABCDE - x" + std::string(34, ' ') + "ABCDE"; }
   static std::string line2() { return "FGHIJ" + std::string(38, ' ') + "FGHIJ"; }

@@ -39,11 +39,11 @@ TEST(CommandLineStartTest, AnExistingFileIsLoadedAfterTheBanner) {
 TEST(CommandLineStartTest, AfterSavingTheMainMenuFollows) {
   StartFile s;
   WriteFile(s.dir.file("FILE_ID.DIZ"), "Quelp - the editor\r\n");
-  s.key(ExtendedKey(scan::kEnd)).type("v2");  // End leaves one blank after the text
-  s.escape();                                 // the checks pass
-  s.type("1");                                // Save
-  s.enter();                                  // under its own name: no question
-  s.type("3");                                // leave the Save/Print menu
+  s.keys("<End>v2");  // End leaves one blank after the text
+  s.escape();         // the checks pass
+  s.type("1");        // Save
+  s.enter();          // under its own name: no question
+  s.type("3");        // leave the Save/Print menu
   EXPECT_FALSE(s.run());
   EXPECT_EQ(ReadFile(s.dir.file("FILE_ID.DIZ")), "Quelp - the editor v2\r\n");
   EXPECT_NE(s.row(23).find("<esc> = Exit program"), std::string::npos);

@@ -98,7 +98,7 @@ TEST(CorpusRoundTrip, LoadedFilesAreSavedAsTheirLinesWereLoaded) {
     AddDrive(s.platform, 'D', dir.path);
     s.platform.driveTable.current = 'D';
     WriteFile(dir.file("FILE_ID.DIZ"), bytes);
-    s.type("2").key(ExtendedKey(scan::kCtrlEnd)).type("d:").enter();
+    s.keys("2<C-End>d:<Enter>");
     s.escape();  // leave the editor at once
     const std::string firstTwo = lines.size() >= 2 ? lines[0] + lines[1] : bytes;
     if (loadable && firstTwo.find('-') == std::string::npos) s.escape();  // continue

@@ -46,7 +46,7 @@ struct CrashSnapshotRun : Scenario {
 
 TEST(CrashSnapshotTest, FollowsANewTextAsItIsTyped) {
   CrashSnapshotRun s;
-  s.type("1").type("Quelp").enter().enter().type("v1.0 ").key(ExtendedKey(scan::kEnd));
+  s.keys("1Quelp<Enter><Enter>v1.0 <End>");
   EXPECT_FALSE(s.run());
   const CrashSnapshot snap = s.last();
   // Each line as a saved file holds it: no trailing blanks, blank lines
@@ -61,7 +61,7 @@ TEST(CrashSnapshotTest, FollowsANewTextAsItIsTyped) {
 
 TEST(CrashSnapshotTest, ClearedBySavingAndSetAgainByTheNextChange) {
   CrashSnapshotRun s;
-  s.type("1").type("Quelp - new").key(ExtendedKey(scan::kDown)).escape().type("1").enter();
+  s.keys("1Quelp - new<Down><Esc>1<Enter>");
   EXPECT_FALSE(s.run());  // waiting in the Save/Print menu after the save
   EXPECT_EQ(ReadFile(s.dir.file("FILE_ID.DIZ")), "Quelp - new\r\n");
   EXPECT_TRUE(s.held("Quelp - new\r\n"));
@@ -69,13 +69,13 @@ TEST(CrashSnapshotTest, ClearedBySavingAndSetAgainByTheNextChange) {
 
   // Back into the editor: nothing to lose until the text changes again.
   CrashSnapshotRun t;
-  t.type("1").type("Quelp - new").key(ExtendedKey(scan::kDown)).escape().type("1").enter();
-  t.up().key(ExtendedKey(scan::kUp)).key(ExtendedKey(scan::kDown));
+  t.keys("1Quelp - new<Down><Esc>1<Enter>");
+  t.keys("<Up><Up><Down>");
   EXPECT_FALSE(t.run());
   EXPECT_EQ(t.last(), CrashSnapshot{});
 
   CrashSnapshotRun u;
-  u.type("1").type("Quelp - new").key(ExtendedKey(scan::kDown)).escape().type("1").enter();
+  u.keys("1Quelp - new<Down><Esc>1<Enter>");
   u.up().type("More");
   EXPECT_FALSE(u.run());
   EXPECT_EQ(u.last().bytes, "Quelp - new\r\n           More\r\n");
@@ -93,14 +93,14 @@ TEST(CrashSnapshotTest, ClearedWhenTheTextIsGivenUpAtTheMainMenu) {
 TEST(CrashSnapshotTest, ALoadedTextGoesBesideItsFileOnceChanged) {
   CrashSnapshotRun s;
   WriteFile(s.dir.file("FILE_ID.DIZ"), "Loaded\r\n");
-  s.type("2").key(ExtendedKey(scan::kAltC)).type("d:").enter();
+  s.keys("2<A-c>d:<Enter>");
   EXPECT_FALSE(s.run());
   EXPECT_EQ(s.last(), CrashSnapshot{});  // loaded and not changed
 
   CrashSnapshotRun t;
   WriteFile(t.dir.file("FILE_ID.DIZ"), "Loaded\r\n");
-  t.type("2").key(ExtendedKey(scan::kAltC)).type("d:").enter();
-  t.key(ExtendedKey(scan::kEnd)).type("again");
+  t.keys("2<A-c>d:<Enter>");
+  t.keys("<End>again");
   EXPECT_FALSE(t.run());
   const CrashSnapshot snap = t.last();
   EXPECT_EQ(snap.bytes, "Loaded again\r\n");

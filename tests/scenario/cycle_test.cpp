@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "services/strings.h"
+#include "support/key_text.h"
 #include "support/scenario.h"
 #include "support/screen_fixture.h"
 
@@ -116,41 +117,40 @@ TEST(CycleTest, ExitConfirmationScreen) {
 TEST(CycleTest, SavePrintStates) {
   struct Case {
     const char* what;
-    std::vector<KeyString> keys;
+    std::string keys;
     std::string status;  // where the program waits afterwards
     bool saved;          // whether D:\FILE_ID.DIZ was written
     int fileSaved;
   };
-  const KeyString esc = kEscapeKey, enter = kEnterKey, up = kUpKey;
   const Case cases[] = {
-      {"save", {"1", enter}, kMenuStatus, true, kTrue},
-      {"save by letter", {"s", enter}, kMenuStatus, true, kTrue},
-      {"save cancelled", {"1", esc}, kMenuStatus, false, kFalse},
-      {"print, no printer, abandoned", {"2", esc}, kMenuStatus, false, kFalse},
-      {"print by letter", {"p", esc}, kMenuStatus, false, kFalse},
-      {"up arrow", {up}, kEditStatus, false, kFalse},
-      {"exit after a save", {"1", enter, "3"}, kMainStatus, true, kTrue},
-      {"exit by escape after a save", {"1", enter, esc}, kMainStatus, true, kTrue},
-      {"exit by letter after a save", {"1", enter, "e"}, kMainStatus, true, kTrue},
-      {"exit without saving", {"3"}, kConfirmStatus, false, kFalse},
-      {"exit after a cancelled save", {"1", esc, "3"}, kConfirmStatus, false, kFalse},
-      {"exit after printing", {"2", esc, "3"}, kConfirmStatus, false, kFalse},
-      {"confirm exit", {"3", "3"}, kMainStatus, false, kFalse},
-      {"confirm exit by letter", {"e", "c"}, kMainStatus, false, kFalse},
-      {"confirmation: editor", {"3", "1"}, kEditStatus, false, kFalse},
-      {"confirmation: editor by letter", {"3", "e"}, kEditStatus, false, kFalse},
-      {"confirmation: save", {"3", "2", enter}, kMenuStatus, true, kTrue},
-      {"confirmation: save, then exit", {"3", "s", enter, "3"}, kMainStatus, true, kTrue},
-      {"confirmation: escape", {"3", esc}, kMenuStatus, false, kFalse},
-      {"confirmation: escape, exit asks again", {"3", esc, "3"}, kConfirmStatus, false, kFalse},
-      {"confirmation ignores Enter and Up", {"3", enter, up}, kConfirmStatus, false, kFalse},
-      {"save, back to the editor, out again", {"1", enter, up, esc}, kMenuStatus, true, kFalse},
-      {"save, editor, out, exit asks", {"1", enter, up, esc, "3"}, kConfirmStatus, true, kFalse},
+      {"save", "1<Enter>", kMenuStatus, true, kTrue},
+      {"save by letter", "s<Enter>", kMenuStatus, true, kTrue},
+      {"save cancelled", "1<Esc>", kMenuStatus, false, kFalse},
+      {"print, no printer, abandoned", "2<Esc>", kMenuStatus, false, kFalse},
+      {"print by letter", "p<Esc>", kMenuStatus, false, kFalse},
+      {"up arrow", "<Up>", kEditStatus, false, kFalse},
+      {"exit after a save", "1<Enter>3", kMainStatus, true, kTrue},
+      {"exit by escape after a save", "1<Enter><Esc>", kMainStatus, true, kTrue},
+      {"exit by letter after a save", "1<Enter>e", kMainStatus, true, kTrue},
+      {"exit without saving", "3", kConfirmStatus, false, kFalse},
+      {"exit after a cancelled save", "1<Esc>3", kConfirmStatus, false, kFalse},
+      {"exit after printing", "2<Esc>3", kConfirmStatus, false, kFalse},
+      {"confirm exit", "33", kMainStatus, false, kFalse},
+      {"confirm exit by letter", "ec", kMainStatus, false, kFalse},
+      {"confirmation: editor", "31", kEditStatus, false, kFalse},
+      {"confirmation: editor by letter", "3e", kEditStatus, false, kFalse},
+      {"confirmation: save", "32<Enter>", kMenuStatus, true, kTrue},
+      {"confirmation: save, then exit", "3s<Enter>3", kMainStatus, true, kTrue},
+      {"confirmation: escape", "3<Esc>", kMenuStatus, false, kFalse},
+      {"confirmation: escape, exit asks again", "3<Esc>3", kConfirmStatus, false, kFalse},
+      {"confirmation ignores Enter and Up", "3<Enter><Up>", kConfirmStatus, false, kFalse},
+      {"save, back to the editor, out again", "1<Enter><Up><Esc>", kMenuStatus, true, kFalse},
+      {"save, editor, out, exit asks", "1<Enter><Up><Esc>3", kConfirmStatus, true, kFalse},
   };
   for (const auto& c : cases) {
     Cycle s;
     s.written();
-    for (const auto& k : c.keys) s.key(k);
+    s.keys(c.keys);
     EXPECT_FALSE(s.run()) << c.what;
     EXPECT_EQ(s.statusLine(), c.status) << c.what;
     EXPECT_EQ(s.savedThere(), c.saved) << c.what;
@@ -174,31 +174,27 @@ TEST(CycleTest, SavePrintStates) {
 TEST(CycleTest, EveryScreenShowsItsStatusLine) {
   struct Case {
     std::string text;
-    std::vector<KeyString> keys;
+    std::string keys;
     bool existing = false;  // D:\FILE_ID.DIZ there before
   };
-  const KeyString esc = kEscapeKey, enter = kEnterKey;
-  const KeyString clear = ExtendedKey(scan::kCtrlEnd);
-  std::vector<KeyString> elevenLines = {"1", "T", "-"};
-  for (int i = 0; i < 10; ++i) elevenLines.insert(elevenLines.end(), {enter, "x"});
-  elevenLines.push_back(esc);
+  const std::string elevenLines = "1T-" + Repeat(10, "<Enter>x") + "<Esc>";
   const Case cases[] = {
-      {"<esc> = Exit program ", {}},
-      {"<esc> = Exit text editor          <F1> = Help ", {"1"}},
-      {"<esc> = Exit path function ", {"2"}},
-      {"<esc> = Abort          <enter> = Retry ", {"2", clear, "q", ":", enter}},
-      {"<esc> = Continue processing ", {"1", "T", esc}},
+      {"<esc> = Exit program ", ""},
+      {"<esc> = Exit text editor          <F1> = Help ", "1"},
+      {"<esc> = Exit path function ", "2"},
+      {"<esc> = Abort          <enter> = Retry ", "2<C-End>q:<Enter>"},
+      {"<esc> = Continue processing ", "1T<Esc>"},
       {"<esc> = Return to editor ", elevenLines},
-      {"<esc> = Exit Save/Print          <\x18> = Return to editor ", {"1", "T", "-", esc}},
-      {"<esc> = Exit save", {"1", "T", "-", esc, "1"}},
-      {"<esc> = Cancel ", {"1", "T", "-", esc, "1", enter}, true},
-      {"<esc> = Abort print ", {"1", "T", "-", esc, "2"}},
-      {"<esc> = Cancel exit          <3> or <C> = Confirm exit ", {"1", "T", "-", esc, "3"}},
+      {"<esc> = Exit Save/Print          <\x18> = Return to editor ", "1T-<Esc>"},
+      {"<esc> = Exit save", "1T-<Esc>1"},
+      {"<esc> = Cancel ", "1T-<Esc>1<Enter>", true},
+      {"<esc> = Abort print ", "1T-<Esc>2"},
+      {"<esc> = Cancel exit          <3> or <C> = Confirm exit ", "1T-<Esc>3"},
   };
   for (const auto& c : cases) {
     Cycle s;
     if (c.existing) WriteFile(s.dir.file("FILE_ID.DIZ"), "there\r\n");
-    for (const auto& k : c.keys) s.key(k);
+    s.keys(c.keys);
     EXPECT_FALSE(s.run()) << c.text;
     std::string expected(80, ' ');
     const int n = static_cast<int>(c.text.size());

@@ -32,7 +32,7 @@ struct Started : Scenario {
   // Create, a line, leave the editor, Save with `name` typed over the offer.
   Started& createAndSaveAs(const std::string& name) {
     type("1").type("Quelp - saved elsewhere").escape();
-    type("1").key(ExtendedKey(scan::kAltC)).type(name).enter();
+    keys("1<A-c>").type(name).enter();
     return *this;
   }
   std::string message(int r) const {
@@ -121,7 +121,7 @@ TEST(DriveChecksFlowTest, LoadingAfterTheStartDirectoryWasRemovedWorks) {
   std::filesystem::create_directory(s.dir.file("SRC"));
   WriteFile(s.dir.file("SRC/FILE_ID.DIZ"), "Loaded - from SRC\r\n");
   std::filesystem::remove(s.dir.file("START"));
-  s.type("2").key(ExtendedKey(scan::kAltC)).type("c:\\src").enter();
+  s.keys("2<A-c>c:\\src<Enter>");
   EXPECT_FALSE(s.run());
   EXPECT_EQ(s.message(2), "   Working on C:\\SRC\\FILE_ID.DIZ.");
   EXPECT_EQ(s.rowText(7, 17, 33), "Loaded - from SRC");

@@ -11,13 +11,13 @@ namespace {
 // into the text and the editor stays open; the next Escape leaves it.
 TEST(EditingStepTest, CtrlPThenEscapeTypesTheEscapeCharacter) {
   Scenario s;
-  s.type("1").type("\x10\x1b").type("Title - v1");
+  s.keys("1<C-p><Esc>Title - v1");
   EXPECT_FALSE(s.run());
   EXPECT_EQ(TrimBlanks(s.row(23)), "<esc> = Exit text editor          <F1> = Help");
   EXPECT_EQ(s.rowText(7, 17, 27), "\x1bTitle - v1");
 
   Scenario t;
-  t.type("1").type("\x10\x1b").type("Title - v1").escape();
+  t.keys("1<C-p><Esc>Title - v1<Esc>");
   EXPECT_FALSE(t.run());
   EXPECT_EQ(TrimBlanks(t.rowText(19, 2, 79)),
             "1  Save file         2  Print file         3  Exit Save/Print");

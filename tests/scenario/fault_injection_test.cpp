@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/app.h"
@@ -23,7 +24,6 @@
 #include "platform/testing/faulty_fs.h"
 #include "platform/testing/headless_platform.h"
 #include "services/disk.h"
-#include "support/key_text.h"
 #include "support/scenario.h"
 
 namespace quelp::testing {
@@ -78,9 +78,8 @@ struct ProgramRun {
     platform.driveTable.current = 'D';
     WriteFile(dir.file("FILE_ID.DIZ"), old);
   }
-  void script(const std::vector<KeyString>& keys) {
-    for (const auto& k : keys) platform.pushKey(k);
-  }
+  // The keys of a text of key names.
+  void script(std::string_view keys) { platform.pushKeys(keys); }
   // Runs to the end of the script; false when the program threw anything
   // but the script's end.
   bool go() {
@@ -108,8 +107,7 @@ struct ProgramRun {
 // The calls made from the trigger key on in a run without faults, each
 // with its position among the calls of its name: ("write", 2) is the
 // second write; `outcome` is the file the run leaves ("" when none).
-std::vector<std::pair<std::string, int>> CallsFrom(const std::string& old,
-                                                   const std::vector<KeyString>& keys,
+std::vector<std::pair<std::string, int>> CallsFrom(const std::string& old, std::string_view keys,
                                                    size_t trigger, std::string& outcome) {
   ProgramRun run(old);
   run.script(keys);
@@ -128,7 +126,7 @@ std::vector<std::pair<std::string, int>> CallsFrom(const std::string& old,
 // error, that call failing (once, or from then on); `check` looks at the
 // outcome, given the file that the run without faults leaves. `expected`
 // names calls the operation must make.
-void ForEachFault(const std::string& old, const std::vector<KeyString>& keys, size_t trigger,
+void ForEachFault(const std::string& old, std::string_view keys, size_t trigger,
                   const std::vector<std::string>& expected,
                   const std::function<void(ProgramRun&, int error, const std::string&)>& check) {
   std::string outcome;
@@ -166,7 +164,7 @@ const std::string kOld = "OLD - the description\r\nsecond line\r\n";
 TEST(FaultInjection, LoadLeavesTheFileAndReportsWhatItCouldNotRead) {
   // Load from the directory offered (D:\), then leave the editor: a text
   // that loaded goes on to the Save/Print menu, a failure is aborted.
-  const std::vector<KeyString> keys = {"2", kEnterKey, kEscapeKey, kEscapeKey};
+  const std::string keys = "2<Enter><Esc><Esc>";
   ForEachFault(
       kOld, keys, 2, {"open", "read", "close"}, [](ProgramRun& run, int error, const std::string&) {
         EXPECT_EQ(run.diz(), kOld);
@@ -184,10 +182,7 @@ TEST(FaultInjection, LoadLeavesTheFileAndReportsWhatItCouldNotRead) {
 TEST(FaultInjection, SaveLeavesTheOldFileOrTheCompleteNewOne) {
   // Create a text, leave the editor, Save, keep the name offered,
   // overwrite; a failure is aborted.
-  std::vector<KeyString> keys = {"1"};
-  for (char c : std::string("NEW - text")) keys.push_back(std::string(1, c));
-  for (const KeyString& k : {kEscapeKey, KeyString("1"), kEnterKey, KeyString("1"), kEscapeKey})
-    keys.push_back(k);
+  const std::string keys = "1NEW - text<Esc>1<Enter>1<Esc>";
   const size_t trigger = 14;  // the Enter of the Save-as field
   ForEachFault(kOld, keys, trigger, {"createUnnamed", "write", "fsync", "replaceWithUnnamed"},
                [](ProgramRun& run, int, const std::string& saved) {
@@ -204,8 +199,7 @@ TEST(FaultInjection, SaveLeavesTheOldFileOrTheCompleteNewOne) {
 TEST(FaultInjection, DeleteRemovesTheFileOrReportsThatItCouldNot) {
   // Load, delete the two lines of text, leave the editor, answer Y to the
   // question whether to delete the file; a failure is aborted.
-  std::vector<KeyString> keys;
-  for (const KeyEvent& k : Keys("2<Enter><C-y><C-y><Esc>Y<Esc>")) keys.push_back(k.key);
+  const std::string keys = "2<Enter><C-y><C-y><Esc>Y<Esc>";
   ForEachFault(kOld, keys, 6, {"unlink"}, [](ProgramRun& run, int, const std::string& left) {
     ASSERT_EQ(left, "") << "the run without faults did not delete the file";
     if (!run.dizThere()) return;

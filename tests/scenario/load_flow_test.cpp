@@ -21,7 +21,7 @@ struct DriveD : Scenario {
   // "2" at the main menu, then the drive/directory typed over the offer.
   DriveD& load(const std::string& path) {
     type("2");
-    key(ExtendedKey(scan::kAltC)).type(path).enter();
+    keys("<A-c>").type(path).enter();
     return *this;
   }
   std::string message(int r) const {
@@ -39,7 +39,7 @@ TEST(LoadFlowTest, LoadEditAndSaveARealFile) {
             "  Quelp - the editor  \r\nline two\r\n\r\nline four\r\nline five\x1a");
   s.load("d:\\work");
   // End leaves one blank after the line's last word.
-  s.key(ExtendedKey(scan::kDown)).key(ExtendedKey(scan::kEnd)).type("more");
+  s.keys("<Down><End>more");
   EXPECT_FALSE(s.run());
   EXPECT_EQ(s.message(2), "   Working on D:\\WORK\\FILE_ID.DIZ.");
   EXPECT_EQ(s.rowText(8, 17, 29), "line two more");
@@ -50,7 +50,7 @@ TEST(LoadFlowTest, LoadEditAndSaveARealFile) {
   WriteFile(t.dir.file("WORK/FILE_ID.DIZ"),
             "  Quelp - the editor  \r\nline two\r\n\r\nline four\r\nline five\x1a");
   t.load("d:\\work");
-  t.key(ExtendedKey(scan::kDown)).key(ExtendedKey(scan::kEnd)).type("more");
+  t.keys("<Down><End>more");
   t.escape();   // leave the editor: the checks pass
   t.type("1");  // Save
   t.enter();    // the proposed name, the file's own: no question
@@ -81,9 +81,9 @@ TEST(LoadFlowTest, AFileThatDoesNotExistStartsAnEmptyText) {
 }
 
 TEST(LoadFlowTest, EscapeOrUpInTheFieldGoesBackToTheMainMenu) {
-  for (const KeyString& leave : {kEscapeKey, kUpKey}) {
+  for (const char* leave : {"<Esc>", "<Up>"}) {
     DriveD s;
-    s.type("2").key(leave);
+    s.type("2").keys(leave);
     EXPECT_FALSE(s.run());
     EXPECT_EQ(s.message(2), "");
     EXPECT_NE(s.row(23).find("<esc> = Exit program"), std::string::npos);
@@ -121,7 +121,7 @@ TEST(LoadFlowTest, AbortGoesToTheMainMenuRetryToTheFieldAgain) {
   std::filesystem::create_directory(u.dir.file("GOOD"));
   WriteFile(u.dir.file("GOOD/FILE_ID.DIZ"), "good - one\r\n");
   u.load("d:").enter();
-  u.key(ExtendedKey(scan::kAltC)).type("d:\\good").enter();
+  u.keys("<A-c>d:\\good<Enter>");
   EXPECT_FALSE(u.run());
   EXPECT_EQ(u.message(2), "   Working on D:\\GOOD\\FILE_ID.DIZ.");
   EXPECT_EQ(u.rowText(7, 17, 27), "good - one ");

@@ -22,9 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const KeyString kAltC = ExtendedKey(scan::kAltC);
-const KeyString kEnd = ExtendedKey(scan::kEnd);
-
 // A host directory as drive C: (the filesystem's root) shows it.
 std::string DosForm(const std::string& host) {
   std::string dos = "C:";
@@ -99,18 +96,18 @@ TEST(LongPathsTest, DeepStartLoadFromElsewhereSaveUnderALongPath) {
        [&](const OnDriveC& s) {
          EXPECT_EQ(s.rowText(3, 9, 40), " " + DosForm(start).substr(0, 30) + "\x10");
        }},
-      {"a directory typed over it", [&](OnDriveC& s) { s.key(kAltC).type(typedOther); },
+      {"a directory typed over it", [&](OnDriveC& s) { s.keys("<A-c>").type(typedOther); },
        [&](const OnDriveC& s) {
          EXPECT_EQ(s.rowText(3, 9, 40), "\x11" + typedOther.substr(typedOther.size() - 29) + "  ");
        }},
-      {"editing the loaded file", [](OnDriveC& s) { s.enter().key(kEnd).type("v2"); },
+      {"editing the loaded file", [](OnDriveC& s) { s.keys("<Enter><End>v2"); },
        [](const OnDriveC& s) {
          EXPECT_EQ(s.message(2).rfind("   Working on C:\\...", 0), 0u) << s.message(2);
          EXPECT_TRUE(EndsWith(s.message(2), "\\FOR DESCRIPTIONS\\FILE_ID.DIZ.")) << s.message(2);
          EXPECT_EQ(s.rowText(7, 17, 33), "Old title - v1 v2");
        }},
       {"a long name typed into Save-as",
-       [&](OnDriveC& s) { s.escape().type("1").key(kAltC).type(typedTarget); },
+       [&](OnDriveC& s) { s.keys("<Esc>1<A-c>").type(typedTarget); },
        [&](const OnDriveC& s) {
          EXPECT_TRUE(EndsWith(s.message(2), "\\FOR DESCRIPTIONS\\FILE_ID.DIZ.")) << s.message(2);
          EXPECT_EQ(s.rowText(3, 5, 45),
@@ -163,8 +160,8 @@ TEST(LongPathsTest, MyUploadsAndToolWithSeveralStops) {
       faulty->failCall("listDir", 1, EACCES, true);
       s.platform.hostFs = std::move(faulty);
     }
-    s.type("2").key(kAltC).type("d:\\my uploads\\tool-1.2.3").enter();
-    s.key(kEnd).type("fixed");
+    s.keys("2<A-c>d:\\my uploads\\tool-1.2.3<Enter>");
+    s.keys("<End>fixed");
     s.escape().type("1").enter();  // the loaded file under its own name
     s.type("3").escape();
     EXPECT_TRUE(s.run());
@@ -188,7 +185,7 @@ TEST(LongPathsTest, StartBelowAParentThatCannotBeListed) {
   OnDriveC s(start);
   s.refuseListings();
   s.type("2").enter();  // the offered start directory
-  s.key(kEnd).type("again");
+  s.keys("<End>again");
   s.escape().type("1").enter();
   s.type("3").escape();
   EXPECT_TRUE(s.run());
@@ -206,7 +203,7 @@ TEST(LongPathsTest, StartBelowARealMode711Parent) {
   WriteFile(start + "/FILE_ID.DIZ", "Locked - parent\r\n");
   fs::permissions(t.path + "/locked", fs::perms(0711));
   OnDriveC s(start);
-  s.type("2").enter().key(kEnd).type("saved");
+  s.keys("2<Enter><End>saved");
   s.escape().type("1").enter().type("3").escape();
   EXPECT_TRUE(s.run());
   fs::permissions(t.path + "/locked", fs::perms(0755));

@@ -23,7 +23,7 @@ struct DeepDrive : Scenario {
     std::filesystem::create_directories(dir.file("DESCRIPTIONS/UPLOADED_2DAY"));
   }
   DeepDrive& load() {
-    type("2").key(ExtendedKey(scan::kAltC)).type(kDeepDirectory).enter();
+    keys("2<A-c>").type(kDeepDirectory).enter();
     return *this;
   }
   // Rows 1 to 5 from the message box's right edge to the screen's.
@@ -59,7 +59,7 @@ TEST(MessageAreaTest, LongFileNamesLeaveTheFramesAlone) {
        [](DeepDrive& s) {
          WriteFile(s.dir.file("DESCRIPTIONS/UPLOADED_2DAY/FILE_ID.DIZ"), "old\r\n");
          s.type("1").type("Title - v1").escape().type("1");
-         s.key(ExtendedKey(scan::kAltC)).type(kDeepDirectory).enter();
+         s.keys("<A-c>").type(kDeepDirectory).enter();
        }},
   };
   for (const Road& road : roads) {

@@ -14,7 +14,7 @@ namespace {
 // Create, two lines with the separator, leave the editor.
 void WriteAndLeave(Scenario& s) {
   s.type("1").type("Quelp - printed").enter().type("second line");
-  s.key(ExtendedKey(scan::kUp)).escape();
+  s.keys("<Up><Esc>");
 }
 
 TEST(PrintFlowTest, TopCenterReachesThePrinter) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/testing/printer_scripted.h"
+#include "support/key_text.h"
 #include "support/scenario.h"
 
 namespace quelp::testing {
@@ -18,18 +19,16 @@ std::vector<std::pair<KeyString, bool>> KeyPool() {
   std::vector<std::pair<KeyString, bool>> pool;
   // Escape, "3" and "E" end the program at the main menu; they are rare
   // so that a walk gets far.
-  for (char c : std::string("12CLYNSPRDOT abc-.0 xyz\x0d\x08\x09\x0e\x10\x19"))
-    pool.push_back({KeyString(1, c), false});
+  for (const KeyEvent& k : Keys("12CLYNSPRDOT abc-.0 xyz<Enter><BS><Tab><C-n><C-p><C-y>"))
+    pool.push_back({k.key, false});
   for (char c : std::string("abcdefgh ijklmnop qrstuvw xyz ABC 12 - ."))
     pool.push_back({KeyString(1, c), false});
-  const int scans[] = {scan::kUp,       scan::kDown,     scan::kLeft,     scan::kRight,
-                       scan::kHome,     scan::kEnd,      scan::kPgUp,     scan::kPgDn,
-                       scan::kIns,      scan::kDel,      scan::kCtrlLeft, scan::kCtrlRight,
-                       scan::kCtrlEnd,  scan::kCtrlHome, scan::kCtrlPgUp, scan::kCtrlPgDn,
-                       scan::kShiftTab, scan::kAltC,     scan::kAltR,     scan::kF1};
-  for (int s : scans) {
-    pool.push_back({ExtendedKey(s), false});
-    pool.push_back({ExtendedKey(s), true});
+  // The extended keys, each without and with the Shift flag.
+  for (const KeyEvent& k :
+       Keys("<Up><Down><Left><Right><Home><End><PgUp><PgDn><Ins><Del><C-Left><C-Right><C-End>"
+            "<C-Home><C-PgUp><C-PgDn><S-Tab><A-c><A-r><F1>")) {
+    pool.push_back({k.key, false});
+    pool.push_back({k.key, true});
   }
   pool.push_back({"0", true});
   pool.push_back({".", true});

@@ -32,8 +32,8 @@ struct ReadOnlyFile : Scenario {
   }
   // Load D:\CD, change line 2, leave the editor and Save under the offered name.
   ReadOnlyFile& loadChangeAndSave() {
-    type("2").key(ExtendedKey(scan::kAltC)).type("d:\\cd").enter();
-    key(ExtendedKey(scan::kDown)).key(ExtendedKey(scan::kEnd)).type("changed");
+    keys("2<A-c>d:\\cd<Enter>");
+    keys("<Down><End>changed");
     escape().type("1").enter();
     return *this;
   }
@@ -75,7 +75,7 @@ TEST(ReadOnlyFileTest, ItLoads) {
     SCOPED_TRACE(c.what);
     ReadOnlyFile s;
     MakeReadOnly(s, c);
-    s.type("2").key(ExtendedKey(scan::kAltC)).type("d:\\cd").enter();
+    s.keys("2<A-c>d:\\cd<Enter>");
     EXPECT_FALSE(s.run());
     EXPECT_EQ(s.message(2), "   Working on D:\\CD\\FILE_ID.DIZ.");
     EXPECT_EQ(s.rowText(7, 17, 33), "Quelp - read only");
@@ -119,7 +119,7 @@ TEST(ReadOnlyFileTest, SaveAsElsewhereWritesTheNewFile) {
     MakeReadOnly(s, c);
     s.loadChangeAndSave();
     s.enter();  // Retry: the Save-as field again
-    s.key(ExtendedKey(scan::kAltC)).type("d:\\work").enter();
+    s.keys("<A-c>d:\\work<Enter>");
     s.type("3");  // saved: the Save/Print menu is left for the main menu
     EXPECT_FALSE(s.run());
     EXPECT_EQ(ReadFile(s.dir.file("WORK/FILE_ID.DIZ")),

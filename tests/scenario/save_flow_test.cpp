@@ -25,12 +25,12 @@ struct DriveD : Scenario {
   // Create, a line of text with its separator, leave the line (which
   // drops its trailing blanks) and the editor, Save.
   DriveD& createAndSave() {
-    type("1").type("Quelp - new").key(ExtendedKey(scan::kDown)).escape().type("1");
+    keys("1Quelp - new<Down><Esc>1");
     return *this;
   }
   DriveD& loadAndSave() {
-    type("2").key(ExtendedKey(scan::kAltC)).type("d:").enter();
-    key(ExtendedKey(scan::kEnd)).type("changed").escape().type("1");
+    keys("2<A-c>d:<Enter>");
+    keys("<End>changed<Esc>1");
     return *this;
   }
   std::string message(int r) const {
@@ -68,9 +68,9 @@ TEST(SaveFlowTest, TheAlreadyExistsPromptEvenAtTheFirstSave) {
 }
 
 TEST(SaveFlowTest, CancelledSavesLeaveTheTextUnsaved) {
-  for (const KeyString& leave : {kEscapeKey, kUpKey}) {
+  for (const char* leave : {"<Esc>", "<Up>"}) {
     DriveD s;
-    s.createAndSave().key(leave).type("3");
+    s.createAndSave().keys(leave).type("3");
     EXPECT_FALSE(s.run());
     EXPECT_EQ(s.message(2), "   FILE_ID.DIZ not saved.");
     EXPECT_FALSE(FileThere(s.dir.file("FILE_ID.DIZ")));
@@ -92,7 +92,7 @@ TEST(SaveFlowTest, AChangedNameIsCheckedBeforeWriting) {
     std::filesystem::create_directory(s.dir.file("RO"));
     WriteFile(s.dir.file("RO/FILE_ID.DIZ"), "read only\r\n");
     chmod(s.dir.file("RO/FILE_ID.DIZ").c_str(), 0444);
-    s.createAndSave().key(ExtendedKey(scan::kAltC)).type(c.typed).enter();
+    s.createAndSave().keys("<A-c>").type(c.typed).enter();
     if (c.typed == "d:\\ro") s.type("1");  // overwrite it
     EXPECT_FALSE(s.run());
     EXPECT_EQ(s.message(3), "   " + c.message);
@@ -163,7 +163,7 @@ TEST(SaveFlowTest, APlantedLinkIsRefusedOnSaveAndLoad) {
   EXPECT_EQ(s.filesInDir(), 1);
 
   PlantedLink t;
-  t.type("2").key(ExtendedKey(scan::kAltC)).type("d:").enter();
+  t.keys("2<A-c>d:<Enter>");
   EXPECT_FALSE(t.run());
   EXPECT_EQ(t.message(3), "   Access denied.");
   EXPECT_EQ(ReadFile(t.outside.file("crontab")), PlantedLink::kTarget);

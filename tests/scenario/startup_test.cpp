@@ -121,9 +121,9 @@ TEST(StartupTest, MainMenuRefusesOtherKeysWithABeep) {
 }
 
 TEST(StartupTest, MainMenuLeavesOnEveryExitKey) {
-  for (const KeyString& k : {KeyString("3"), KeyString("e"), KeyString("E"), kEscapeKey}) {
+  for (const char* k : {"3", "e", "E", "<Esc>"}) {
     Scenario s;
-    s.key(k);
+    s.keys(k);
     EXPECT_TRUE(s.run()) << k;
     EXPECT_EQ(s.status, 0);
     EXPECT_TRUE(ScreenIsClear(s.platform));

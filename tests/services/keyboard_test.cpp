@@ -31,27 +31,19 @@ TEST_F(Keyboard, NoKeyWaitingGivesNothingWithinATick) {
 
 TEST_F(Keyboard, PeekCodesAndReadStrings) {
   struct Case {
-    KeyString key;
+    const char* key;  // its name
     int code;
   };
   const Case cases[] = {
-      {ExtendedKey(scan::kPgDn), -81},
-      {ExtendedKey(scan::kUp), -72},
-      {ExtendedKey(scan::kPgUp), -73},
-      {ExtendedKey(scan::kDown), -80},
-      {ExtendedKey(scan::kCtrlPgUp), -132},
-      {ExtendedKey(scan::kCtrl2), -3},
-      {"\x1b", 27},
-      {"\r", 13},
-      {"a", 97},
-      {"\xe1", 225},
-      {"\x01", 1},
+      {"<PgDn>", -81},    {"<Up>", -72}, {"<PgUp>", -73}, {"<Down>", -80},
+      {"<C-PgUp>", -132}, {"<C-2>", -3}, {"<Esc>", 27},   {"<Enter>", 13},
+      {"a", 97},          {"\xe1", 225}, {"<C-a>", 1},
   };
   for (const auto& c : cases) {
-    platform.pushKey(c.key);
+    platform.pushKeys(c.key);
     EXPECT_EQ(PeekKey(sv), c.code) << c.code;
     EXPECT_EQ(PeekKey(sv), c.code) << "a look leaves the key";
-    EXPECT_EQ(ReadKey(sv), c.key) << c.code;
+    EXPECT_EQ(KeyName(ReadKey(sv)), c.key) << c.code;
     EXPECT_EQ(PeekKey(sv), 0);
     EXPECT_TRUE(platform.scriptUsedUp());
   }
@@ -73,12 +65,11 @@ TEST_F(Keyboard, ReadKeyTakesAKeyArrivingWithinTheTick) {
 }
 
 TEST_F(Keyboard, ShiftDownFollowsTheKeyLookedAtOrTaken) {
-  platform.pushKey(ExtendedKey(scan::kRight), true);
-  platform.pushKey(ExtendedKey(scan::kRight), false);
+  platform.pushKeys("<S-Right><Right>");
   EXPECT_EQ(ShiftDown(sv), 0);
   EXPECT_EQ(PeekKey(sv), -77);
   EXPECT_EQ(ShiftDown(sv), -1);
-  EXPECT_EQ(ReadKey(sv), ExtendedKey(scan::kRight));
+  EXPECT_EQ(KeyName(ReadKey(sv)), "<Right>");
   EXPECT_EQ(ShiftDown(sv), -1);
   EXPECT_EQ(PeekKey(sv), -77);
   EXPECT_EQ(ShiftDown(sv), 0);

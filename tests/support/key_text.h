@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/keys.h"
@@ -46,19 +47,35 @@ inline CursorText ReadCursorText(const std::vector<std::string>& drawn) {
   return out;
 }
 
+// One line with the cursor drawn in at `column` (from 1), as ReadCursorText
+// reads it; a column before the line draws no cursor.
+inline std::string DrawCursor(std::string line, int column) {
+  if (column < 1) return line;
+  const size_t at = static_cast<size_t>(column - 1);
+  if (at <= line.size()) {
+    line.insert(at, 1, '|');
+  } else {
+    line += std::string(at - line.size(), '~') + "|";
+  }
+  return line;
+}
+
 // The lines with the cursor drawn in, as ReadCursorText reads them.
 inline std::vector<std::string> DrawCursor(std::vector<std::string> lines, int line, int column) {
   if (line < 1) return lines;
   while (lines.size() < static_cast<size_t>(line)) lines.emplace_back();
   std::string& s = lines[static_cast<size_t>(line) - 1];
-  const size_t at = static_cast<size_t>(column - 1);
-  if (at <= s.size()) {
-    s.insert(at, 1, '|');
-  } else {
-    s += std::string(at - s.size(), '~') + "|";
-  }
+  s = DrawCursor(std::move(s), column);
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
   return lines;
+}
+
+// A text of key names `n` times over: Repeat(3, "<Down>") is
+// "<Down><Down><Down>".
+inline std::string Repeat(int n, std::string_view keys) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += keys;
+  return out;
 }
 
 }  // namespace quelp::testing
