@@ -11,6 +11,9 @@
 
 namespace quelp {
 
+// The printer count until the printers are first needed.
+inline constexpr int kPrintersUncounted = -1;
+
 struct AppContext {
   explicit AppContext(Services& s) : sv(s), ed(s) {}
   Services& sv;
@@ -29,7 +32,7 @@ struct AppContext {
   // blanks of the message and menu areas are written.
   int CurrentColour = 7;
 
-  int PrinterCount = -1;  // -1 until the printers are first needed
+  int PrinterCount = kPrintersUncounted;
   std::string StartDirectory;
   std::string PathEntry;
 

@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include <strings.h>
+#include <cctype>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -19,7 +19,8 @@
 
 #include "app/flow.h"
 #include "platform/drives.h"
-#include "platform/emergency_file.h"
+#include "services/disk.h"
+#include "services/emergency.h"
 #include "services/strings.h"
 
 namespace quelp {
@@ -57,19 +58,19 @@ std::string FindEntry(const std::string& dir, const std::string& name) {
 
 // The host directory holding the file worked on, and the file's name.
 bool HostLocation(AppContext& app, std::string& dir, std::string& name) {
-  const DriveTable& table = app.sv.platform.drives();
   const std::string& path = app.FilePath;
   const size_t slash = path.rfind('\\');
   if (path.size() < 3 || path[1] != ':' || path[2] != '\\' || slash == std::string::npos) {
-    auto it = table.drives.find(table.current);
-    if (it == table.drives.end()) return false;
-    dir = it->second.currentDir;
+    const Drive* current = CurrentHostDrive(app.sv);
+    if (!current) return false;
+    dir = current->currentDir;
     name = path.empty() ? kDizName : path.substr(path.rfind('\\') + 1);
     return true;
   }
-  auto it = table.drives.find(static_cast<char>(std::toupper(static_cast<unsigned char>(path[0]))));
-  if (it == table.drives.end()) return false;
-  dir = it->second.root;
+  const Drive* drive =
+      HostDrive(app.sv, static_cast<char>(std::toupper(static_cast<unsigned char>(path[0]))));
+  if (!drive) return false;
+  dir = drive->root;
   std::string part;
   for (size_t i = 3; i < slash; ++i) {
     if (path[i] != '\\') part += path[i];
@@ -100,9 +101,8 @@ std::string TemporaryDirectory() {
 // The start directory: the current directory of the current drive, which
 // the program never changes.
 std::string StartDirectory(AppContext& app) {
-  const DriveTable& table = app.sv.platform.drives();
-  auto it = table.drives.find(table.current);
-  return it == table.drives.end() ? std::string() : it->second.currentDir;
+  const Drive* current = CurrentHostDrive(app.sv);
+  return current ? current->currentDir : std::string();
 }
 
 // The name a copy of the text is named after: the file's own name, or
@@ -176,7 +176,7 @@ void UpdateCrashSnapshot(AppContext& app) {
     }
   }
   if (snapshot == app.CrashSnapshotShown && app.CrashSnapshotFor == app.FilePath) return;
-  app.sv.platform.setCrashSnapshot(snapshot);
+  SetCrashSnapshot(app.sv, snapshot);
   app.CrashSnapshotShown = std::move(snapshot);
   app.CrashSnapshotFor = app.FilePath;
 }
@@ -190,16 +190,11 @@ std::string EmergencySave(AppContext& app, std::string* notice) {
   if (notice) notice->clear();
   const std::string data = EmergencyText(app);
   if (data.empty()) return {};
-  std::string name;
+  std::string name, path, line;
   const std::vector<std::string> dirs = EmergencyDirectories(app, name);
-  std::vector<const char*> places;
-  for (const std::string& dir : dirs) places.push_back(dir.c_str());
-  std::vector<char> path(PATH_MAX), line(kEmergencyNoticeRoom);
-  const bool written =
-      WriteEmergencyFile(places.data(), static_cast<int>(places.size()), name.c_str(), data.data(),
-                         data.size(), path.data(), path.size(), line.data(), line.size());
-  if (notice) *notice = line.data();
-  return written ? std::string(path.data()) : std::string();
+  WriteEmergencyCopy(dirs, name, data, path, line);
+  if (notice) *notice = line;
+  return path;
 }
 
 }  // namespace quelp

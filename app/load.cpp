@@ -63,14 +63,14 @@ Screen LoadDescription(AppContext& app) {
   // A load always starts from a fresh text, so that a retried load never
   // mixes the lines of two files.
   NewDescription(app);
-  int handle = -1;
+  int handle = kNoHandle;
   if (!FileExists(sv, app.FilePath)) {
     FileOpen(sv, app.FilePath, handle, OpenMode::Read);
     const int code = DiskErrorCode(sv);
     if (code == disk::kFileNotFound)
       return Screen::Editing;  // a new file: start from an empty text
-    if (handle == -1 || code != 0) {
-      if (handle != -1) FileClose(sv, handle);
+    if (handle == kNoHandle || code != 0) {
+      if (handle != kNoHandle) FileClose(sv, handle);
       return ReportLoadError(app, code);
     }
     // The search missed a file that opens all the same: read it.
@@ -78,9 +78,9 @@ Screen LoadDescription(AppContext& app) {
   }
   // Reading only: a file that may be read but not written loads.
   FileOpen(sv, app.FilePath, handle, OpenMode::Read);
-  if (handle == -1 || DiskFailed(sv)) {
+  if (handle == kNoHandle || DiskFailed(sv)) {
     const int code = DiskErrorCode(sv);
-    if (handle != -1) FileClose(sv, handle);
+    if (handle != kNoHandle) FileClose(sv, handle);
     return ReportLoadError(app, code);
   }
   return ReadDescription(app, handle);

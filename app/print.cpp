@@ -98,9 +98,9 @@ Confirm AskConfirmation(AppContext& app, const std::string& fileName) {
 bool SendLine(AppContext& app, const std::string& text) {
   std::string rest = text + "\r\n";
   for (;;) {
-    int accepted = -1;
+    int accepted = kAllAccepted;
     PrinterWrite(app.sv, kPrinter, rest, accepted);
-    if (accepted == -1) return true;
+    if (accepted == kAllAccepted) return true;
     rest.erase(0, static_cast<size_t>(accepted));
     Answer result = Answer::GoOn;
     AskAbortRetry(app, kNotReady, result);
@@ -121,7 +121,7 @@ int CheckPrinter(AppContext& app, int printer) {
 
 void PrintDescription(AppContext& app, const std::string& fileName) {
   Services& sv = app.sv;
-  if (app.PrinterCount == -1) {
+  if (app.PrinterCount == kPrintersUncounted) {
     int floppies = 0, commports = 0;
     GetEquipment(sv, floppies, app.PrinterCount, commports);
   }

@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "app/flow.h"
+#include "services/emergency.h"
 
 namespace quelp {
 
@@ -9,22 +10,19 @@ namespace {
 // Takes the emergency save and the crash snapshot away when the context
 // they come from goes.
 struct EmergencySaveRelease {
-  ~EmergencySaveRelease() {
-    platform.emergencySave = nullptr;
-    platform.setCrashSnapshot({});
-  }
-  Platform& platform;
+  ~EmergencySaveRelease() { WithdrawEmergencySave(sv); }
+  Services& sv;
 };
 
 }  // namespace
 
 // The emergency save is offered from start-up until the user leaves.
 int RunProgram(AppContext& app, FirstScreen first, const std::string& startArchive) {
-  app.sv.platform.emergencySave = [&app]() {
+  OfferEmergencySave(app.sv, [&app]() {
     std::string notice;
     EmergencySave(app, &notice);
     return notice;
-  };
+  });
   StartUp(app);
   // An archive stands where a directory can: the entry takes it as the
   // directory of its FILE_ID.DIZ.
@@ -35,8 +33,7 @@ int RunProgram(AppContext& app, FirstScreen first, const std::string& startArchi
   }
   Screen screen = first == FirstScreen::LoadStartFile ? Screen::PathEntered : Screen::MainMenu;
   while (screen != Screen::Exit) screen = NextScreen(app, screen);
-  app.sv.platform.emergencySave = nullptr;
-  app.sv.platform.setCrashSnapshot({});  // the user has left: nothing is lost
+  WithdrawEmergencySave(app.sv);  // the user has left: nothing is lost
   SetColours(app, 7, 0);
   ClearScreen(app);
   return 0;
@@ -45,7 +42,7 @@ int RunProgram(AppContext& app, FirstScreen first, const std::string& startArchi
 int RunQuelp(Platform& platform, FirstScreen first, const std::string& startArchive) {
   Services sv(platform);
   AppContext app(sv);
-  EmergencySaveRelease release{platform};
+  EmergencySaveRelease release{sv};
   return RunProgram(app, first, startArchive);
 }
 

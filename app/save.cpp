@@ -48,11 +48,11 @@ Step AskOverwrite(AppContext& app, const std::string& name) {
 // which the old file is as it was.
 int WriteDescription(AppContext& app, const LineArray& text, int last, const std::string& name) {
   Services& sv = app.sv;
-  int handle = -1;
+  int handle = kNoHandle;
   FileReplaceBegin(sv, name, handle);
-  if (handle == -1 || DiskFailed(sv)) {
+  if (handle == kNoHandle || DiskFailed(sv)) {
     const int code = DiskErrorCode(sv);
-    if (handle != -1) FileReplaceAbandon(sv, handle);
+    if (handle != kNoHandle) FileReplaceAbandon(sv, handle);
     return code;
   }
   ClearMessageRows(app, kSubjectRow, kSubjectRow);

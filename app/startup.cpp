@@ -74,7 +74,7 @@ void ClearScreen(AppContext& app) {
 void StartUp(AppContext& app) {
   ChooseColours(app);
   // The printers are counted when printing first needs them.
-  app.PrinterCount = -1;
+  app.PrinterCount = kPrintersUncounted;
   SetColours(app, 7, 0);
   ShowBanner(app);
   app.StartDirectory = CurrentDirectory(app.sv);

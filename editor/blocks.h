@@ -19,8 +19,8 @@ struct BlockCoords {
 BlockCoords MarkedBlock(const MarkState& mark);
 
 // Copies the block into the paste buffer and describes it in the Block*
-// fields. False when memory does not suffice: ErrorCode 1, the paste buffer
-// is emptied (a sentence block also beeps).
+// fields. False when memory does not suffice: ErrorCode is then
+// NotEnoughMemory and the paste buffer empty (a sentence block also beeps).
 bool CaptureBlock(EditorContext& ed, const BlockCoords& block);
 // Removes the captured block from the text and puts the cursor at its start.
 void DeleteBlock(EditorContext& ed);

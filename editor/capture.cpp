@@ -17,7 +17,7 @@ constexpr int32_t kSentenceReserve = 40000;
 constexpr int32_t kMaxColumnCells = 65536;
 
 bool CaptureFailed(EditorContext& ed) {
-  ed.st->ErrorCode = 1;
+  ed.st->ErrorCode = EditorError::NotEnoughMemory;
   ed.st->BlockFirstLine = 0;
   PasteBuffer& p = ed.paste;
   p.PasteBody.clear();

@@ -81,7 +81,7 @@ bool HandleKey(EditorContext& ed, const KeyString& key, EditorAction action) {
     }
     if (FreeTextSpace(ed) < kMinFreeTextSpace) {
       Beep(ed.sv);
-      st.ErrorCode = 1;
+      st.ErrorCode = EditorError::NotEnoughMemory;
     }
     SettleLastLine(ed);
   } else if (key.size() == 2) {
@@ -103,7 +103,7 @@ bool HandleKey(EditorContext& ed, const KeyString& key, EditorAction action) {
 void EditText(EditorContext& ed, LineArray& lines, KeyString& key, EditorAction& action,
               EditorState& state) {
   ed.bind(lines, state);
-  state.ErrorCode = 0;
+  state.ErrorCode = EditorError::None;
   if (action == EditorAction::Modal || action == EditorAction::SetUp) FullSetUp(ed);
   if (action == EditorAction::Close) {
     Close(ed);
@@ -145,7 +145,7 @@ void EditText(EditorContext& ed, LineArray& lines, KeyString& key, EditorAction&
     // A polling caller is handed the next key only when one is waiting
     // already; it does its own work and then sleeps until one comes.
     if (action != EditorAction::Modal) {
-      key = ed.sv.platform.peekKey() ? ReadKey(ed.sv) : KeyString();
+      key = KeyWaiting(ed.sv) ? ReadKey(ed.sv) : KeyString();
     } else {
       key = ReadKey(ed.sv);
       while (key.empty()) key = ReadKey(ed.sv);

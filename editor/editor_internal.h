@@ -37,7 +37,8 @@ void ScrollIntoViewRight(EditorContext& ed);
 bool HandleMovementKey(EditorContext& ed, int scancode);
 
 // Line primitives (lines.cpp). InsertLine returns false when a full array
-// would have to give up a line that holds text (ErrorCode 2 is then set).
+// would have to give up a line that holds text (ErrorCode is then
+// LineBeyondMaxLines).
 bool InsertLine(EditorContext& ed, int n, std::string text);
 void DeleteLine(EditorContext& ed, int n);
 // LastLine is the last line that is not empty: after a change has left

@@ -5,6 +5,20 @@
 
 namespace quelp {
 
+// What went wrong in a call to the editor (`ErrorCode`), cleared at the
+// start of every call.
+enum class EditorError : int16_t {
+  None = 0,
+  // Too little room left for text: after a character key the text is
+  // nearly full; a capture or a paste was refused (or, for a column
+  // paste, stopped between rows).
+  NotEnoughMemory = 1,
+  // An edit needed a line beyond the last the text may have (word wrap,
+  // or a line inserted into a full text): the overflow stays on the last
+  // line.
+  LineBeyondMaxLines = 2,
+};
+
 struct EditorState {
   int16_t WindowRows = 0;
   int16_t WindowColumns = 0;
@@ -30,7 +44,7 @@ struct EditorState {
   int16_t InsertMode = 0;
   int16_t TextChanged = 0;
   int16_t LastLine = 0;
-  int16_t ErrorCode = 0;
+  EditorError ErrorCode = EditorError::None;
 };
 
 }  // namespace quelp

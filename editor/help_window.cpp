@@ -106,7 +106,7 @@ void ShowHelp(EditorContext& ed) {
                        kPageWidth, kHelpAttr);
       continue;
     }
-    if (peeked == 27) ReadKey(sv);
+    if (peeked == ctrl::kEscape) ReadKey(sv);
     break;
   }
   RestoreRect(sv, kSavedTop, kSavedLeft, kSavedBottom, kSavedRight, saved);

@@ -16,14 +16,14 @@ bool InsertLine(EditorContext& ed, int n, std::string text) {
   EditorState& st = *ed.st;
   if (n < 1) return false;
   if (n > ed.MaxLines) {
-    st.ErrorCode = 2;
+    st.ErrorCode = EditorError::LineBeyondMaxLines;
     return false;
   }
   if (st.LastLine >= n) {
     if (st.LastLine >= ed.MaxLines) {
       // A full array gives up its last line only when that line is blank.
       if (IsBlank(ed.line(ed.MaxLines)) == kFalse) {
-        st.ErrorCode = 2;
+        st.ErrorCode = EditorError::LineBeyondMaxLines;
         return false;
       }
       InsertLineRotate(&ed.line(n), text, ed.MaxLines - n);

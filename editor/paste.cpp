@@ -46,7 +46,7 @@ void PasteColumnRow(EditorContext& ed, int pl, int pc) {
   const int added = StrLen(line) - StrLen(ed.line(pl)) + StrLen(row);
   if (FreeTextSpace(ed) - kTextReserve <= added) {
     Beep(ed.sv);
-    ed.st->ErrorCode = 1;
+    ed.st->ErrorCode = EditorError::NotEnoughMemory;
     return;
   }
   line.insert(static_cast<size_t>(pc - 1), row);
@@ -63,7 +63,7 @@ void PasteColumnRows(EditorContext& ed, int pl, int pc) {
     if (t >= ed.MaxLines) break;
     if (FreeTextSpace(ed) < kTextReserve) {
       Beep(ed.sv);
-      ed.st->ErrorCode = 1;
+      ed.st->ErrorCode = EditorError::NotEnoughMemory;
       break;
     }
     // A row that would cover text goes into a new line of its own.
@@ -147,7 +147,7 @@ void PasteBlock(EditorContext& ed) {
   const bool roomForText = FreeTextSpace(ed) - kTextReserve > p.PasteCharCount;
   if (!roomForText) {
     Beep(ed.sv);
-    st.ErrorCode = 1;
+    st.ErrorCode = EditorError::NotEnoughMemory;
     return;
   }
   if (st.BlockFirstLine == 0) return;

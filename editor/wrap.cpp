@@ -83,14 +83,14 @@ void Break(EditorContext& ed, int start, bool ownLine) {
     if (length < b) {
       // Only blanks after the break point: the line stays as it is.
       if (w + 1 > ed.MaxLines) {
-        st.ErrorCode = 2;
+        st.ErrorCode = EditorError::LineBeyondMaxLines;
         break;
       }
       ++w;
       continue;
     }
     if (w + 1 > ed.MaxLines) {
-      st.ErrorCode = 2;
+      st.ErrorCode = EditorError::LineBeyondMaxLines;
       break;
     }
     std::string moved = s.substr(static_cast<size_t>(b - 1));

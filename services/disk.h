@@ -11,6 +11,8 @@
 
 namespace quelp {
 
+struct Drive;
+
 inline constexpr const char* kScratchFileName = "LIKE-WOW.MAN";
 
 // The longest path the services take, in DOS form: as long as the longest
@@ -38,6 +40,12 @@ inline constexpr int kUndefinedCode = 127;  // a host error without a code of it
 }  // namespace disk
 
 int CurrentDrive(Services& sv);  // 65 = A
+// The drive `letter` names in the drive table (an upper-case letter), and
+// the current drive, with their host roots and current directories;
+// nullptr when there is none. They record nothing, so that they can be
+// asked between any two operations (the emergency save does).
+const Drive* HostDrive(Services& sv, char letter);
+const Drive* CurrentHostDrive(Services& sv);
 // The current directory of the current drive in DOS form, such as
 // C:\HOME\ANN (the root alone is C:\).
 std::string CurrentDirectory(Services& sv);
@@ -68,6 +76,8 @@ int PathValid(const std::string& path);
 int InsideArchive(Services& sv, const std::string& name);
 int FileExists(Services& sv, const std::string& name);
 void FileCreate(Services& sv, const std::string& name);
+// The handle FileOpen and FileReplaceBegin leave when no file was opened.
+inline constexpr int kNoHandle = -1;
 // Opens an existing regular file, for reading and writing or for reading
 // only (a read-only file opens only for reading).
 enum class OpenMode { ReadWrite, Read };

@@ -20,6 +20,16 @@ int CurrentDrive(Services& sv) {
   return static_cast<unsigned char>(sv.platform.drives().current);
 }
 
+const Drive* HostDrive(Services& sv, char letter) {
+  const DriveTable& table = sv.platform.drives();
+  auto it = table.drives.find(letter);
+  return it == table.drives.end() ? nullptr : &it->second;
+}
+
+const Drive* CurrentHostDrive(Services& sv) {
+  return HostDrive(sv, sv.platform.drives().current);
+}
+
 int DriveValid(Services& sv, const std::string& drive) {
   ClearCode(sv);
   if (drive.empty() || !std::isalpha(static_cast<unsigned char>(drive[0]))) return kFalse;

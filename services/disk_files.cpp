@@ -119,7 +119,7 @@ void FileCreate(Services& sv, const std::string& name) {
 }
 
 void FileOpen(Services& sv, const std::string& name, int& handle, OpenMode mode) {
-  handle = -1;
+  handle = kNoHandle;
   ClearCode(sv);
   HostName host;
   if (Failed(sv, ResolveName(sv, name, host))) return;
@@ -147,7 +147,7 @@ void FileOpen(Services& sv, const std::string& name, int& handle, OpenMode mode)
   file.fd = fd;
   file.drive = host.letter;
   handle = AddFile(sv, file);
-  if (handle < 0) {
+  if (handle == kNoHandle) {
     fs.close(fd);
     SetCode(sv, kTooManyHandles);
   }

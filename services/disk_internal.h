@@ -118,7 +118,7 @@ int CommitArchiveReplace(Services& sv, const OpenFile& file);
 int DeleteArchiveMember(Services& sv, const std::string& archive);
 
 // The handle table: the open file behind a handle (nullptr if none), and a
-// new handle for a descriptor (-1 when the table is full).
+// new handle for a descriptor (kNoHandle when the table is full).
 OpenFile* FindFile(Services& sv, int handle);
 int AddFile(Services& sv, const OpenFile& file);
 

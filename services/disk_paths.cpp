@@ -297,7 +297,7 @@ int AddFile(Services& sv, const OpenFile& file) {
       return handle;
     }
   }
-  return -1;
+  return kNoHandle;
 }
 
 }  // namespace disk

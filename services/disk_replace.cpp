@@ -134,7 +134,7 @@ int CommitReplace(HostFs& fs, const OpenFile& file) {
 }  // namespace disk
 
 void FileReplaceBegin(Services& sv, const std::string& name, int& handle) {
-  handle = -1;
+  handle = kNoHandle;
   ClearCode(sv);
   HostName host;
   if (const int code = ResolveName(sv, name, host); code != 0) return void(SetCode(sv, code));

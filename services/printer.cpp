@@ -38,7 +38,7 @@ int PrinterReady(Services& sv, int printer) {
 }
 
 void PrinterWrite(Services& sv, int printer, const std::string& text, int& result) {
-  result = kTrue;
+  result = kAllAccepted;
   for (size_t i = 0; i < text.size(); ++i) {
     auto ch = static_cast<uint8_t>(text[i]);
     if (PrinterStatusGood(SendToPrinter(sv, printer, ch))) continue;

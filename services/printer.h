@@ -9,8 +9,9 @@ namespace quelp {
 
 // -1 when the printer accepts a space and then a backspace with a good status.
 int PrinterReady(Services& sv, int printer);
-// Sends text; result -1 when every character was accepted, else the number
-// accepted before the first one refused twice.
+// Sends text; result kAllAccepted when every character was accepted, else
+// the number accepted before the first one refused twice.
+inline constexpr int kAllAccepted = -1;
 void PrinterWrite(Services& sv, int printer, const std::string& text, int& result);
 // In place of the BIOS printer time-out byte.
 int PrinterTimeout(Services& sv, int printer);

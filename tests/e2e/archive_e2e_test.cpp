@@ -18,6 +18,7 @@
 namespace quelp {
 namespace {
 
+using testing::ExpectCleanExit;
 using testing::Member;
 using testing::MemberInfo;
 using testing::MemberNames;
@@ -27,6 +28,7 @@ using testing::Shell;
 using testing::TempDir;
 using testing::TmuxOptions;
 using testing::TmuxSession;
+using testing::TypeExpect;
 using testing::WriteFile;
 
 // The road of one use, at 80x24 and at 80x25.
@@ -56,10 +58,9 @@ TEST_P(ArchiveRoad, EditTheDescriptionOfAnArchive) {
   ASSERT_TRUE(t.waitFor("UPLOAD.ZIP\\FILE_ID")) << t.capture();
   ASSERT_TRUE(t.waitFor("second line")) << t.capture();
   t.sendKeys({"Down", "End"});
-  t.sendText("changed");
-  ASSERT_TRUE(t.waitFor("second line changed")) << t.capture();
+  ASSERT_TRUE(TypeExpect(t, "changed", "second line changed"));
   ASSERT_TRUE(SaveAsOfferedAndLeave(t));
-  EXPECT_EQ(t.exitStatus(), 0);
+  ExpectCleanExit(t);
 
   const std::string after = ReadFile(dir.file("upload.zip"));
   EXPECT_EQ(Shell("unzip -tqq '" + dir.file("upload.zip") + "'"), 0);

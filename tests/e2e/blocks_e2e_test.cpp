@@ -6,12 +6,15 @@
 #include <chrono>
 #include <string>
 
+#include "support/e2e.h"
 #include "support/tmux.h"
 
 namespace quelp {
 namespace {
 
+using testing::PressExpect;
 using testing::TmuxSession;
+using testing::TypeExpect;
 
 const std::string kMainStatus = "<esc> = Exit program ";
 const std::string kEditorStatus = "<esc> = Exit text editor";
@@ -43,20 +46,17 @@ bool WaitForLine(TmuxSession& t, int n, const std::string& text) {
 void OpenEditor(TmuxSession& t) {
   ASSERT_TRUE(t.started());
   ASSERT_TRUE(t.waitFor(kMainStatus)) << t.capture();
-  t.sendKeys({"1"});
-  ASSERT_TRUE(t.waitFor(kEditorStatus)) << t.capture();
+  ASSERT_TRUE(PressExpect(t, {"1"}, kEditorStatus));
 }
 
 TEST(BlocksRoad, MarkCopyAndPasteAWord) {
   TmuxSession t;
   OpenEditor(t);
-  t.sendText("Hello world");
-  ASSERT_TRUE(t.waitFor("Hello world"));
-  t.sendKeys({"Home", "S-Right", "S-Right", "S-Right", "S-Right", "S-Right"});
-  ASSERT_TRUE(t.waitFor("   1:  6")) << t.capture();
+  ASSERT_TRUE(TypeExpect(t, "Hello world", "Hello world"));
+  ASSERT_TRUE(
+      PressExpect(t, {"Home", "S-Right", "S-Right", "S-Right", "S-Right", "S-Right"}, "   1:  6"));
   // Down captures the block and then moves the cursor.
-  t.sendKeys({"Down"});
-  ASSERT_TRUE(t.waitFor("   2:  6")) << t.capture();
+  ASSERT_TRUE(PressExpect(t, {"Down"}, "   2:  6"));
   t.sendKeys({"S-IC"});
   ASSERT_TRUE(WaitForLine(t, 2, "     Hello ")) << t.capture();
   EXPECT_TRUE(StartsWith(WindowLine(t, 1), "Hello world ")) << t.capture();
@@ -67,8 +67,7 @@ TEST(BlocksRoad, MarkCopyAndPasteAWord) {
 TEST(BlocksRoad, CutAWordAndPasteItBack) {
   TmuxSession t;
   OpenEditor(t);
-  t.sendText("one two three");
-  ASSERT_TRUE(t.waitFor("one two three"));
+  ASSERT_TRUE(TypeExpect(t, "one two three", "one two three"));
   t.sendKeys({"Home", "C-Right", "C-S-Right", "DC"});
   ASSERT_TRUE(WaitForLine(t, 1, "one three ")) << t.capture();
   t.sendKeys({"Down", "Home", "Home", "S-IC"});
@@ -80,11 +79,9 @@ TEST(BlocksRoad, HelpPagesAndBack) {
   TmuxSession t;
   OpenEditor(t);
   const std::string before = t.capture();
-  t.sendKeys({"F1"});
-  ASSERT_TRUE(t.waitFor("Home/End        - Move cursor to start/end of line")) << t.capture();
+  ASSERT_TRUE(PressExpect(t, {"F1"}, "Home/End        - Move cursor to start/end of line"));
   EXPECT_NE(t.capture().find("Press Escape to exit help"), std::string::npos);
-  t.sendKeys({"Down"});
-  ASSERT_TRUE(t.waitFor("Use the Shift-Cursor keys to begin a block operation.")) << t.capture();
+  ASSERT_TRUE(PressExpect(t, {"Down"}, "Use the Shift-Cursor keys to begin a block operation."));
   t.sendKeys({"Escape"});
   ASSERT_TRUE(t.waitForGone("Press Escape to exit help")) << t.capture();
   // Still in the editor, with the screen as it was.

@@ -20,6 +20,8 @@
 namespace {
 
 using quelp::testing::DizDirectory;
+using quelp::testing::ExpectCleanExit;
+using quelp::testing::PressExpect;
 using quelp::testing::ReadFile;
 using quelp::testing::SaveAsOfferedAndLeave;
 using quelp::testing::TmuxOptions;
@@ -174,12 +176,10 @@ TEST(CommandLine, ADirectoryBecomesTheStartDirectory) {
   ASSERT_TRUE(t.started());
   ASSERT_TRUE(t.waitFor(kMainStatus)) << t.capture();
   EXPECT_EQ(t.captureLines()[1].find("Working on"), std::string::npos) << t.capture();
-  t.sendKeys({"2"});
-  ASSERT_TRUE(t.waitFor("Enter the FILE_ID.DIZ drive/directory:")) << t.capture();
+  ASSERT_TRUE(PressExpect(t, {"2"}, "Enter the FILE_ID.DIZ drive/directory:"));
   ASSERT_TRUE(t.waitFor(DosForm(d.path))) << t.capture();
   t.sendKeys({"Escape", "Escape"});
-  ASSERT_TRUE(t.waitForExit()) << t.capture();
-  EXPECT_EQ(t.exitStatus(), 0);
+  ExpectCleanExit(t);
 }
 
 TEST(CommandLine, AFileIdDizIsLoadedAfterTheBannerAndSavedBack) {
@@ -202,7 +202,7 @@ TEST(CommandLine, AFileIdDizIsLoadedAfterTheBannerAndSavedBack) {
   t.sendKeys({"Down", "End"});
   t.sendText("changed");
   ASSERT_TRUE(SaveAsOfferedAndLeave(t));
-  EXPECT_EQ(t.exitStatus(), 0);
+  ExpectCleanExit(t);
   EXPECT_EQ(ReadFile(d.file), "Quelp - from the command line\r\nsecond line changed\r\n");
 }
 

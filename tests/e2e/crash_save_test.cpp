@@ -6,21 +6,26 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "support/e2e.h"
 #include "support/files.h"
+#include "support/temp_dir.h"
 #include "support/tmux.h"
 
 namespace quelp {
 namespace {
 
+using testing::PressExpect;
 using testing::ReadFile;
+using testing::TempDir;
 using testing::TmuxOptions;
 using testing::TmuxSession;
+using testing::TypeExpect;
+using testing::WriteFile;
 
 const std::string kMainStatus = "<esc> = Exit program ";
 const std::string kEditorStatus = "<esc> = Exit text editor";
@@ -60,12 +65,10 @@ TEST(CrashSave, ANewTextIsLeftInTheStartDirectory) {
     TmuxSession t;
     ASSERT_TRUE(t.started());
     ASSERT_TRUE(t.waitFor(kMainStatus));
-    t.sendKeys({"1"});
-    ASSERT_TRUE(t.waitFor(kEditorStatus));
+    ASSERT_TRUE(PressExpect(t, {"1"}, kEditorStatus));
     t.sendText("HELLO - WORLD");
     t.sendKeys({"Enter", "Enter"});
-    t.sendText("THIRD LINE  ");
-    ASSERT_TRUE(t.waitFor("THIRD LINE")) << t.capture();
+    ASSERT_TRUE(TypeExpect(t, "THIRD LINE  ", "THIRD LINE"));
     ASSERT_TRUE(Settle(t));
     ASSERT_TRUE(t.kill(sig));
     ASSERT_TRUE(t.waitForExit()) << t.capture();
@@ -79,25 +82,22 @@ TEST(CrashSave, ANewTextIsLeftInTheStartDirectory) {
 }
 
 TEST(CrashSave, ALoadedTextGoesBesideItsFileUnderAFreeName) {
-  char dir[] = "/tmp/qc-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string file = std::string(dir) + "/FILE_ID.DIZ";
-  std::ofstream(file, std::ios::binary) << "OLD - TEXT\r\n";
-  std::ofstream(file + ".save", std::ios::binary) << "older";
+  TempDir dir("qc-");
+  ASSERT_FALSE(dir.path.empty());
+  const std::string file = dir / "FILE_ID.DIZ";
+  WriteFile(file, "OLD - TEXT\r\n");
+  WriteFile(file + ".save", "older");
   ASSERT_EQ(symlink(file.c_str(), (file + ".save.1").c_str()), 0);
 
   TmuxOptions o;
-  o.workingDirectory = dir;
+  o.workingDirectory = dir.path;
   TmuxSession t(o);
   ASSERT_TRUE(t.started());
   ASSERT_TRUE(t.waitFor(kMainStatus));
-  t.sendKeys({"2"});
-  ASSERT_TRUE(t.waitFor("Enter the FILE_ID.DIZ drive/directory:"));
-  t.sendKeys({"Enter"});
-  ASSERT_TRUE(t.waitFor(kEditorStatus)) << t.capture();
+  ASSERT_TRUE(PressExpect(t, {"2"}, "Enter the FILE_ID.DIZ drive/directory:"));
+  ASSERT_TRUE(PressExpect(t, {"Enter"}, kEditorStatus));
   t.sendKeys({"End"});
-  t.sendText("NEW");
-  ASSERT_TRUE(t.waitFor("OLD - TEXT NEW")) << t.capture();
+  ASSERT_TRUE(TypeExpect(t, "NEW", "OLD - TEXT NEW"));
   ASSERT_TRUE(Settle(t));
   ASSERT_TRUE(t.kill(SIGSEGV));
   ASSERT_TRUE(t.waitForExit()) << t.capture();
@@ -110,7 +110,6 @@ TEST(CrashSave, ALoadedTextGoesBesideItsFileUnderAFreeName) {
   EXPECT_EQ(ReadFile(file + ".save"), "older");
   EXPECT_EQ(ReadFile(file), "OLD - TEXT\r\n");
   EXPECT_TRUE(t.standardError().starts_with(kNotice + saved + "\n")) << t.standardError();
-  std::filesystem::remove_all(dir);
 }
 
 // The editor before any change; and back at the main menu after a text
@@ -121,17 +120,12 @@ TEST(CrashSave, NothingIsWrittenWhenNothingWouldBeLost) {
     TmuxSession t;
     ASSERT_TRUE(t.started());
     ASSERT_TRUE(t.waitFor(kMainStatus));
-    t.sendKeys({"1"});
-    ASSERT_TRUE(t.waitFor(kEditorStatus));
+    ASSERT_TRUE(PressExpect(t, {"1"}, kEditorStatus));
     if (givenUp) {
-      t.sendText("A - B");
-      ASSERT_TRUE(t.waitFor("A - B")) << t.capture();
-      t.sendKeys({"Escape"});
-      ASSERT_TRUE(t.waitFor("1  Save file")) << t.capture();
-      t.sendKeys({"3"});
-      ASSERT_TRUE(t.waitFor("3  Confirm exit")) << t.capture();
-      t.sendKeys({"3"});
-      ASSERT_TRUE(t.waitFor("1  Create file")) << t.capture();
+      ASSERT_TRUE(TypeExpect(t, "A - B", "A - B"));
+      ASSERT_TRUE(PressExpect(t, {"Escape"}, "1  Save file"));
+      ASSERT_TRUE(PressExpect(t, {"3"}, "3  Confirm exit"));
+      ASSERT_TRUE(PressExpect(t, {"3"}, "1  Create file"));
     }
     ASSERT_TRUE(t.kill(SIGSEGV));
     ASSERT_TRUE(t.waitForExit()) << t.capture();
@@ -147,27 +141,24 @@ TEST(CrashSave, NothingIsWrittenWhenNothingWouldBeLost) {
 TEST(CrashSave, NoPlaceToWriteIsReported) {
   for (int sig : {SIGTERM, SIGHUP, SIGSEGV}) {
     SCOPED_TRACE(strsignal(sig));
-    char dir[] = "/tmp/qc-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
+    TempDir dir("qc-");
+    ASSERT_FALSE(dir.path.empty());
     TmuxOptions o;
-    o.workingDirectory = dir;
+    o.workingDirectory = dir.path;
     o.environment = {"HOME=/nonexistent-quelp-home", "TMPDIR=/nonexistent-quelp-tmp"};
     TmuxSession t(o);
     ASSERT_TRUE(t.started());
     ASSERT_TRUE(t.waitFor(kMainStatus));
-    t.sendKeys({"1"});
-    ASSERT_TRUE(t.waitFor(kEditorStatus));
-    t.sendText("LOST - TEXT");
-    ASSERT_TRUE(t.waitFor("LOST - TEXT")) << t.capture();
+    ASSERT_TRUE(PressExpect(t, {"1"}, kEditorStatus));
+    ASSERT_TRUE(TypeExpect(t, "LOST - TEXT", "LOST - TEXT"));
     ASSERT_TRUE(Settle(t));
-    std::filesystem::remove_all(dir);
+    std::filesystem::remove_all(dir.path);  // the start directory goes
     ASSERT_TRUE(t.kill(sig));
     ASSERT_TRUE(t.waitForExit()) << t.capture();
     ExpectTerminalRestored(t, sig);
-    const std::string notice =
-        "quelp: the unsaved description could not be written: " + std::string(dir) +
-        ": no such directory; /nonexistent-quelp-home: no such "
-        "directory; /nonexistent-quelp-tmp: no such directory\n";
+    const std::string notice = "quelp: the unsaved description could not be written: " + dir.path +
+                               ": no such directory; /nonexistent-quelp-home: no such "
+                               "directory; /nonexistent-quelp-tmp: no such directory\n";
     EXPECT_TRUE(t.standardError().starts_with(notice)) << t.standardError();
   }
 }

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "support/e2e.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 #include "support/tmux.h"
@@ -16,17 +17,19 @@
 namespace quelp {
 namespace {
 
+using testing::ExpectCleanExit;
+using testing::PressExpect;
 using testing::ReadFile;
+using testing::SaveAsOfferedAndLeave;
 using testing::TempDir;
 using testing::TmuxOptions;
 using testing::TmuxSession;
+using testing::TypeExpect;
 using testing::WriteFile;
 
 const std::string kMainStatus = "<esc> = Exit program";
 const std::string kPathStatus = "<esc> = Exit path function";
 const std::string kEditorStatus = "<esc> = Exit text editor";
-const std::string kSavePrintStatus = "<esc> = Exit Save/Print";
-const std::string kSaveStatus = "<esc> = Exit save";
 
 TEST(FilesEndToEnd, LoadChangeAndSaveARealFile) {
   TempDir dir;
@@ -44,30 +47,18 @@ TEST(FilesEndToEnd, LoadChangeAndSaveARealFile) {
   ASSERT_TRUE(t.waitFor(kMainStatus)) << t.capture();
 
   // Load: the field offers the start directory, which holds the file.
-  t.sendKeys({"2"});
-  ASSERT_TRUE(t.waitFor(kPathStatus)) << t.capture();
-  t.sendKeys({"Enter"});
-  ASSERT_TRUE(t.waitFor(kEditorStatus)) << t.capture();
+  ASSERT_TRUE(PressExpect(t, {"2"}, kPathStatus));
+  ASSERT_TRUE(PressExpect(t, {"Enter"}, kEditorStatus));
   ASSERT_TRUE(t.waitFor("Working on C:\\")) << t.capture();
   ASSERT_TRUE(t.waitFor("second line")) << t.capture();
 
   // Change line 2: End leaves one blank after its last word.
   t.sendKeys({"Down", "End"});
-  t.sendText("changed");
-  ASSERT_TRUE(t.waitFor("second line changed")) << t.capture();
+  ASSERT_TRUE(TypeExpect(t, "changed", "second line changed"));
 
   // Leave the editor, save under the proposed name, leave the menus.
-  t.sendKeys({"Escape"});
-  ASSERT_TRUE(t.waitFor(kSavePrintStatus)) << t.capture();
-  t.sendKeys({"1"});
-  ASSERT_TRUE(t.waitFor(kSaveStatus)) << t.capture();
-  t.sendKeys({"Enter"});
-  ASSERT_TRUE(t.waitFor(kSavePrintStatus)) << t.capture();
-  t.sendKeys({"3"});
-  ASSERT_TRUE(t.waitFor(kMainStatus)) << t.capture();
-  t.sendKeys({"Escape"});
-  ASSERT_TRUE(t.waitForExit()) << t.capture();
-  EXPECT_EQ(t.exitStatus(), 0);
+  ASSERT_TRUE(SaveAsOfferedAndLeave(t));
+  ExpectCleanExit(t);
 
   EXPECT_EQ(ReadFile(file), "Quelp - a real file\r\nsecond line changed\r\n\r\nthird\r\n");
   struct stat st {};
@@ -89,17 +80,13 @@ TEST(FilesEndToEnd, AFailedLoadShowsItsMessageAndRetryAsksAgain) {
   TmuxSession t(options);
   ASSERT_TRUE(t.started());
   ASSERT_TRUE(t.waitFor(kMainStatus)) << t.capture();
-  t.sendKeys({"2"});
-  ASSERT_TRUE(t.waitFor(kPathStatus)) << t.capture();
-  t.sendKeys({"Enter"});
-  ASSERT_TRUE(t.waitFor("Buffer too small.")) << t.capture();
+  ASSERT_TRUE(PressExpect(t, {"2"}, kPathStatus));
+  ASSERT_TRUE(PressExpect(t, {"Enter"}, "Buffer too small."));
   ASSERT_TRUE(t.waitFor("Press <esc> to abort; press <enter> to retry.")) << t.capture();
-  t.sendKeys({"Enter"});
-  ASSERT_TRUE(t.waitFor(kPathStatus)) << t.capture();
-  t.sendKeys({"Escape"});
-  ASSERT_TRUE(t.waitFor(kMainStatus)) << t.capture();
+  ASSERT_TRUE(PressExpect(t, {"Enter"}, kPathStatus));
+  ASSERT_TRUE(PressExpect(t, {"Escape"}, kMainStatus));
   t.sendKeys({"3"});
-  ASSERT_TRUE(t.waitForExit()) << t.capture();
+  ExpectCleanExit(t);
   EXPECT_EQ(ReadFile(dir.path + "/FILE_ID.DIZ"), std::string(80, 'x'));
 }
 

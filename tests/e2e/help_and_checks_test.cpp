@@ -20,6 +20,7 @@ using testing::ExpectCleanExit;
 using testing::PressExpect;
 using testing::TmuxOptions;
 using testing::TmuxSession;
+using testing::TypeExpect;
 
 struct HelpAndChecks : ::testing::TestWithParam<testing::TerminalSetup> {};
 
@@ -27,10 +28,8 @@ TEST_P(HelpAndChecks, HelpWindowSeparatorCheckAndExitConfirmation) {
   TmuxSession t(testing::OptionsFor(GetParam()));
   ASSERT_TRUE(t.started());
   ASSERT_TRUE(t.waitFor("<esc> = Exit program "));
-  t.sendKeys({"1"});
-  ASSERT_TRUE(t.waitFor("<esc> = Exit text editor"));
-  t.sendText("NO HYPHEN HERE");
-  ASSERT_TRUE(t.waitFor("NO HYPHEN HERE"));
+  ASSERT_TRUE(PressExpect(t, {"1"}, "<esc> = Exit text editor"));
+  ASSERT_TRUE(TypeExpect(t, "NO HYPHEN HERE", "NO HYPHEN HERE"));
 
   ASSERT_TRUE(PressExpect(t, {"F1"}, "Press Escape to exit help"));
   EXPECT_NE(t.capture().find("Ctrl-Y          - Delete the current line"), std::string::npos);
@@ -58,31 +57,27 @@ TEST_P(HelpAndChecks, ExcessLinesAndEmptyTextPrompts) {
   ASSERT_TRUE(t.started());
   ASSERT_TRUE(t.waitFor("<esc> = Exit program "));
 
-  t.sendKeys({"1"});
-  ASSERT_TRUE(t.waitFor("<esc> = Exit text editor"));
+  ASSERT_TRUE(PressExpect(t, {"1"}, "<esc> = Exit text editor"));
   t.sendText("A - B");
   for (int i = 0; i < 10; ++i) t.sendKeys({"Down"});
   t.sendKeys({"Home"});
-  t.sendText("x");
-  ASSERT_TRUE(t.waitFor("  11:  2")) << t.capture();
+  ASSERT_TRUE(TypeExpect(t, "x", "  11:  2"));
   ASSERT_TRUE(PressExpect(t, {"Escape"}, "You have more than ten lines of text."));
   ASSERT_TRUE(PressExpect(t, {"2"}, "1  Save file"));
   ASSERT_TRUE(PressExpect(t, {"3"}, "FILE_ID.DIZ not saved."));
   ASSERT_TRUE(PressExpect(t, {"3"}, "1  Create file"));
 
-  t.sendKeys({"2"});
-  ASSERT_TRUE(t.waitFor("Enter the FILE_ID.DIZ drive/directory:"));
+  ASSERT_TRUE(PressExpect(t, {"2"}, "Enter the FILE_ID.DIZ drive/directory:"));
   ASSERT_TRUE(PressExpect(t, {"Enter"}, "Working on "));
-  t.sendKeys({"C-PageUp"});  // the cursor is still where the last text left it
-  ASSERT_TRUE(t.waitFor("HELLO - THERE")) << t.capture();
+  // The cursor is still where the last text left it.
+  ASSERT_TRUE(PressExpect(t, {"C-PageUp"}, "HELLO - THERE"));
   t.sendKeys({"C-y"});
   ASSERT_TRUE(t.waitForGone("HELLO - THERE")) << t.capture();
   ASSERT_TRUE(PressExpect(t, {"Escape"}, "Your edit field is empty."));
   ASSERT_TRUE(PressExpect(t, {"y"}, "<esc> = Exit program "));
   EXPECT_FALSE(std::filesystem::exists(file));
   t.sendKeys({"Escape"});
-  ASSERT_TRUE(t.waitForExit()) << t.capture();
-  EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
+  ExpectCleanExit(t);
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, HelpAndChecks,

@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include "support/e2e.h"
 #include "support/tmux.h"
 
 namespace quelp {
 namespace {
 
+using testing::ExpectCleanExit;
+using testing::PressExpect;
 using testing::TmuxOptions;
 using testing::TmuxSession;
+using testing::TypeExpect;
 
 std::string FieldRow(TmuxSession& t) {
   return t.captureLines()[2].substr(0, 50);
@@ -25,8 +29,7 @@ TEST(InputFieldKeys, AltAndCtrlKeysReachTheField) {
     TmuxSession t(o);
     ASSERT_TRUE(t.started());
     ASSERT_TRUE(t.waitFor("<esc> = Exit program "));
-    t.sendKeys({"2"});
-    ASSERT_TRUE(t.waitFor("Enter the FILE_ID.DIZ drive/directory:"));
+    ASSERT_TRUE(PressExpect(t, {"2"}, "Enter the FILE_ID.DIZ drive/directory:"));
     ASSERT_TRUE(t.waitFor("<esc> = Exit path function"));
     const std::string offered = FieldRow(t);
     ASSERT_NE(offered.find("C:\\TMP\\"), std::string::npos) << offered;
@@ -34,20 +37,15 @@ TEST(InputFieldKeys, AltAndCtrlKeysReachTheField) {
     t.sendKeys({"M-c"});
     ASSERT_TRUE(t.waitForGone("C:\\TMP\\")) << t.capture();
     EXPECT_EQ(t.cursor(), std::make_pair(3, 10));  // the field's first column
-    t.sendText("D:\\DIZ");
-    ASSERT_TRUE(t.waitFor("D:\\DIZ"));
-    t.sendKeys({"M-r"});
-    ASSERT_TRUE(t.waitFor("C:\\TMP\\")) << t.capture();
+    ASSERT_TRUE(TypeExpect(t, "D:\\DIZ", "D:\\DIZ"));
+    ASSERT_TRUE(PressExpect(t, {"M-r"}, "C:\\TMP\\"));
     EXPECT_EQ(FieldRow(t), offered);
     t.sendKeys({"Home", "C-End"});
     ASSERT_TRUE(t.waitForGone("C:\\TMP\\")) << t.capture();
 
-    t.sendKeys({"Escape"});
-    ASSERT_TRUE(t.waitFor("<esc> = Exit program ")) << t.capture();
+    ASSERT_TRUE(PressExpect(t, {"Escape"}, "<esc> = Exit program "));
     t.sendKeys({"3"});
-    ASSERT_TRUE(t.waitForExit()) << t.capture();
-    EXPECT_EQ(t.exitStatus(), 0);
-    EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
+    ExpectCleanExit(t);
   }
 }
 

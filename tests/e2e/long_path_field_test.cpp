@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "support/e2e.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 #include "support/tmux.h"
@@ -16,9 +17,12 @@
 namespace quelp {
 namespace {
 
+using testing::ExpectCleanExit;
+using testing::PressExpect;
 using testing::ReadFile;
 using testing::TmuxOptions;
 using testing::TmuxSession;
+using testing::TypeExpect;
 
 namespace fs = std::filesystem;
 
@@ -46,39 +50,29 @@ TEST(LongPathField, TheFieldScrollsOverADeepStartDirectory) {
     TmuxSession t(o);
     ASSERT_TRUE(t.started());
     ASSERT_TRUE(t.waitFor("<esc> = Exit program "));
-    t.sendKeys({"2"});
-    ASSERT_TRUE(t.waitFor("<esc> = Exit path function"));
+    ASSERT_TRUE(PressExpect(t, {"2"}, "<esc> = Exit path function"));
     // The first 30 characters, and the marker after them.
     ASSERT_TRUE(t.waitFor(" " + dos.substr(0, 30) + "\u25ba")) << t.capture();
     EXPECT_EQ(t.cursor(), std::make_pair(3, 10));
 
-    t.sendKeys({"End"});
-    ASSERT_TRUE(t.waitFor("\u25c4" + dos.substr(dos.size() - 29) + " ")) << t.capture();
+    ASSERT_TRUE(PressExpect(t, {"End"}, "\u25c4" + dos.substr(dos.size() - 29) + " "));
     EXPECT_EQ(t.cursor(), std::make_pair(3, 39));
-    t.sendKeys({"C-Left"});
-    ASSERT_TRUE(t.waitFor("\u25c4" + dos.substr(dos.size() - 29) + " ")) << t.capture();
-    t.sendKeys({"Home"});
-    ASSERT_TRUE(t.waitFor(" " + dos.substr(0, 30) + "\u25ba")) << t.capture();
+    ASSERT_TRUE(PressExpect(t, {"C-Left"}, "\u25c4" + dos.substr(dos.size() - 29) + " "));
+    ASSERT_TRUE(PressExpect(t, {"Home"}, " " + dos.substr(0, 30) + "\u25ba"));
     EXPECT_EQ(t.cursor(), std::make_pair(3, 10));
 
     // Enter loads from the start directory.
-    t.sendKeys({"Enter"});
-    ASSERT_TRUE(t.waitFor("Deep - in the tree")) << t.capture();
+    ASSERT_TRUE(PressExpect(t, {"Enter"}, "Deep - in the tree"));
     ASSERT_TRUE(t.waitFor("Working on C:\\...\\INCOMING\\FILE_ID.DIZ.")) << t.capture();
     t.sendKeys({"End"});
-    t.sendText("again");
-    ASSERT_TRUE(t.waitFor("Deep - in the tree again")) << t.capture();
-    t.sendKeys({"Escape"});
-    ASSERT_TRUE(t.waitFor("<esc> = Exit Save/Print")) << t.capture();
-    t.sendKeys({"1"});
-    ASSERT_TRUE(t.waitFor("<esc> = Exit save")) << t.capture();
+    ASSERT_TRUE(TypeExpect(t, "again", "Deep - in the tree again"));
+    ASSERT_TRUE(PressExpect(t, {"Escape"}, "<esc> = Exit Save/Print"));
+    ASSERT_TRUE(PressExpect(t, {"1"}, "<esc> = Exit save"));
     t.sendKeys({"Enter"});
     ASSERT_TRUE(t.waitForGone("<esc> = Exit save")) << t.capture();
+    ASSERT_TRUE(PressExpect(t, {"3"}, "<esc> = Exit program "));
     t.sendKeys({"3"});
-    ASSERT_TRUE(t.waitFor("<esc> = Exit program ")) << t.capture();
-    t.sendKeys({"3"});
-    ASSERT_TRUE(t.waitForExit()) << t.capture();
-    EXPECT_EQ(t.exitStatus(), 0);
+    ExpectCleanExit(t);
     EXPECT_EQ(ReadFile(start + "/FILE_ID.DIZ"), "Deep - in the tree again\r\n");
     std::ofstream(start + "/FILE_ID.DIZ", std::ios::binary) << "Deep - in the tree\r\n";
   }

@@ -9,13 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include "support/e2e.h"
 #include "support/tmux.h"
 
 namespace quelp {
 namespace {
 
+using testing::ExpectCleanExit;
+using testing::PressExpect;
 using testing::TmuxOptions;
 using testing::TmuxSession;
+using testing::TypeExpect;
 
 const std::string kMainStatus = "<esc> = Exit program ";
 const std::string kEditorStatus = "<esc> = Exit text editor";
@@ -83,18 +87,12 @@ TEST(MainMenuRoad, IntoTheEditorAndOutWithTheTerminalRestored) {
     std::string styled = t.captureWithAttributes();
     EXPECT_EQ(SetsAColour(styled), !road.noColor);
 
-    t.sendKeys({"1"});
-    ASSERT_TRUE(t.waitFor(kEditorStatus)) << t.capture();
+    ASSERT_TRUE(PressExpect(t, {"1"}, kEditorStatus));
     EXPECT_EQ(t.cursor(), std::make_pair(7, 17));  // line 1, column 1 of the window
-    t.sendKeys({"Escape"});
-    ASSERT_TRUE(t.waitFor(kMainStatus)) << t.capture();
+    ASSERT_TRUE(PressExpect(t, {"Escape"}, kMainStatus));
     t.sendKeys({"3"});
-    ASSERT_TRUE(t.waitForExit()) << t.capture();
-    EXPECT_EQ(t.exitStatus(), 0);
-    EXPECT_FALSE(t.sttyBefore().empty());
-    EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
+    ExpectCleanExit(t);
     EXPECT_TRUE(t.cursorVisible());
-    EXPECT_EQ(t.standardError(), "");
   }
 }
 
@@ -103,9 +101,7 @@ TEST(MainMenuRoad, KeyDuringTheBannerReachesTheMainMenu) {
   ASSERT_TRUE(t.started());
   ASSERT_TRUE(t.waitFor("Quelp"));
   t.sendKeys({"Escape"});
-  ASSERT_TRUE(t.waitForExit()) << t.capture();
-  EXPECT_EQ(t.exitStatus(), 0);
-  EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
+  ExpectCleanExit(t);
 }
 
 struct EndCase {
@@ -121,10 +117,8 @@ TEST(MainMenuRoad, SignalDuringAnEditKeepsTheText) {
     TmuxSession t;
     ASSERT_TRUE(t.started());
     ASSERT_TRUE(t.waitFor(kMainStatus));
-    t.sendKeys({"1"});
-    ASSERT_TRUE(t.waitFor(kEditorStatus));
-    t.sendText("HELLO WORLD");
-    ASSERT_TRUE(t.waitFor("HELLO WORLD"));
+    ASSERT_TRUE(PressExpect(t, {"1"}, kEditorStatus));
+    ASSERT_TRUE(TypeExpect(t, "HELLO WORLD", "HELLO WORLD"));
     ASSERT_TRUE(t.kill(c.signal));
     ASSERT_TRUE(t.waitForExit());
     EXPECT_EQ(t.exitStatus(), c.status);
@@ -158,10 +152,8 @@ TEST(MainMenuRoad, ResizeBelowTheMinimumAndBack) {
   TmuxSession t;
   ASSERT_TRUE(t.started());
   ASSERT_TRUE(t.waitFor(kMainStatus));
-  t.sendKeys({"1"});
-  ASSERT_TRUE(t.waitFor(kEditorStatus));
-  t.sendText("KEPT");
-  ASSERT_TRUE(t.waitFor("KEPT"));
+  ASSERT_TRUE(PressExpect(t, {"1"}, kEditorStatus));
+  ASSERT_TRUE(TypeExpect(t, "KEPT", "KEPT"));
   t.resize(70, 20);
   ASSERT_TRUE(t.waitFor("Please enlarge the window to 80x24 (now 70x20)"));
   t.resize(80, 24);

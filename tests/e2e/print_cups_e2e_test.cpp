@@ -8,15 +8,19 @@
 #include <fstream>
 #include <thread>
 
+#include "support/e2e.h"
 #include "support/files.h"
 #include "support/tmux.h"
 
 namespace quelp {
 namespace {
 
+using testing::ExpectCleanExit;
+using testing::PressExpect;
 using testing::ReadFile;
 using testing::TmuxOptions;
 using testing::TmuxSession;
+using testing::TypeExpect;
 
 TEST(PrintEndToEnd, TopCenterPrintoutReachesTheDefaultQueue) {
   const char* server = std::getenv("CUPS_SERVER");
@@ -34,17 +38,13 @@ TEST(PrintEndToEnd, TopCenterPrintoutReachesTheDefaultQueue) {
   TmuxSession s(options);
   ASSERT_TRUE(s.started());
   ASSERT_TRUE(s.waitFor("<esc> = Exit program "));
-  s.sendText("1");
-  ASSERT_TRUE(s.waitFor("<esc> = Exit text editor"));
+  ASSERT_TRUE(TypeExpect(s, "1", "<esc> = Exit text editor"));
   s.sendText("Quelp - printed");
   s.sendKeys({"Enter"});
   s.sendText("Second line");
-  s.sendKeys({"Escape"});
-  ASSERT_TRUE(s.waitFor("2  Print file")) << s.capture();
-  s.sendText("2");
-  ASSERT_TRUE(s.waitFor("Print Placement")) << s.capture();
-  s.sendText("2");
-  ASSERT_TRUE(s.waitFor("Be sure your printer is on.")) << s.capture();
+  ASSERT_TRUE(PressExpect(s, {"Escape"}, "2  Print file"));
+  ASSERT_TRUE(TypeExpect(s, "2", "Print Placement"));
+  ASSERT_TRUE(TypeExpect(s, "2", "Be sure your printer is on."));
   s.sendKeys({"Enter"});
   ASSERT_TRUE(s.waitForGone("Be sure your printer is on.")) << s.capture();
 
@@ -60,13 +60,10 @@ TEST(PrintEndToEnd, TopCenterPrintoutReachesTheDefaultQueue) {
   EXPECT_EQ(printed, expected) << s.capture();
 
   // Printing leaves the text unsaved: leaving asks first.
+  ASSERT_TRUE(TypeExpect(s, "3", "FILE_ID.DIZ not saved."));
+  ASSERT_TRUE(TypeExpect(s, "3", "<esc> = Exit program "));
   s.sendText("3");
-  ASSERT_TRUE(s.waitFor("FILE_ID.DIZ not saved.")) << s.capture();
-  s.sendText("3");
-  ASSERT_TRUE(s.waitFor("<esc> = Exit program ")) << s.capture();
-  s.sendText("3");
-  EXPECT_TRUE(s.waitForExit());
-  EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
+  ExpectCleanExit(s);
 }
 
 }  // namespace

@@ -5,8 +5,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
+
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -27,8 +28,9 @@ std::string Drain(int fd) {
 
 // Runs the program in a directory that is removed before it starts.
 Result RunInARemovedDirectory() {
-  std::string base = std::filesystem::temp_directory_path().string() + "/quelp-gone-XXXXXX";
-  if (!mkdtemp(base.data())) return {};
+  quelp::testing::TempDir dir("quelp-gone-");
+  if (dir.path.empty()) return {};
+  const std::string& base = dir.path;
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) return {};
   const pid_t pid = fork();

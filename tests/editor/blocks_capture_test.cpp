@@ -410,7 +410,7 @@ TEST(BlockCapture, FailedCaptures) {
     e.ed.paste.PasteBody.clear();
     e.ed.bufferBudget = f.bufferBudget;
     Read(e, f.key);
-    EXPECT_EQ(e.st.ErrorCode, 1);
+    EXPECT_EQ(e.st.ErrorCode, EditorError::NotEnoughMemory);
     EXPECT_EQ(e.key, "");
     EXPECT_EQ(e.st.BlockFirstLine, 0);
     EXPECT_FALSE(e.ed.mark.MarkActive);
@@ -444,7 +444,7 @@ TEST(BlockCapture, ColumnBlockOfMoreThan65536CellsFails) {
   for (int i = 0; i < 14; ++i) Press(e, "<S-Down>");
   ASSERT_EQ(e.ed.mark.MarkColumnMode, kTrue);
   Read(e, "<Right>");
-  EXPECT_EQ(e.st.ErrorCode, 0);  // 15 x 250 cells fit
+  EXPECT_EQ(e.st.ErrorCode, EditorError::None);  // 15 x 250 cells fit
   e.Step();
   EXPECT_EQ(e.ed.paste.PasteRows, 15);
 }

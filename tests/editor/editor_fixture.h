@@ -12,6 +12,7 @@
 #include "editor/description_window.h"
 #include "editor/editor.h"
 #include "editor/editor_internal.h"
+#include "editor_error.h"
 #include "platform/keys.h"
 #include "platform/testing/headless_platform.h"
 #include "services/cursor.h"

@@ -109,7 +109,7 @@ TEST(Paste, Cases) {
     Read(e, "<S-Ins>");
     EXPECT_EQ(e.key, kNoOpKey);
     EXPECT_EQ(e.st.TextChanged, kTrue);
-    EXPECT_EQ(e.st.ErrorCode, 0);
+    EXPECT_EQ(e.st.ErrorCode, EditorError::None);
     // Pasting never moves the cursor.
     EXPECT_EQ(DrawCursor(e.Text(), e.st.CursorLine, e.st.CursorColumn),
               DrawCursor(Lines(after.lines), after.line, after.column));
@@ -194,11 +194,11 @@ TEST(Paste, RefusedWithoutTextSpace) {
     Read(e, "<S-Ins>");
     EXPECT_EQ(e.key, kNoOpKey);
     if (spare == 0) {
-      EXPECT_EQ(e.st.ErrorCode, 1);
+      EXPECT_EQ(e.st.ErrorCode, EditorError::NotEnoughMemory);
       EXPECT_EQ(e.platform.beeps, 1);
       EXPECT_EQ(e.Text(2), (std::vector<std::string>{"AAA", "xyz"}));
     } else {
-      EXPECT_EQ(e.st.ErrorCode, 0);
+      EXPECT_EQ(e.st.ErrorCode, EditorError::None);
       EXPECT_EQ(e.Text(2), (std::vector<std::string>{"AAA", "xAAyz"}));
     }
   }
@@ -216,7 +216,7 @@ TEST(Paste, ColumnRowsStopWhenTextSpaceRunsOut) {
   // Enough for the paste to start; the first row's padding uses up the rest.
   e.ed.textBudget = e.TextBytes() + 1280 + e.ed.paste.PasteCharCount + 1;
   Read(e, "<S-Ins>");
-  EXPECT_EQ(e.st.ErrorCode, 1);
+  EXPECT_EQ(e.st.ErrorCode, EditorError::NotEnoughMemory);
   EXPECT_EQ(e.platform.beeps, 1);
   const std::string pad(98, ' ');
   EXPECT_EQ(e.Text(8),
@@ -264,7 +264,7 @@ TEST(Paste, AFullTextLosesNoLine) {
     Press(e, "<C-PgUp>");
     e.GoTo(c.line, c.column);
     Read(e, "<S-Ins>");
-    EXPECT_EQ(e.st.ErrorCode, 2);
+    EXPECT_EQ(e.st.ErrorCode, EditorError::LineBeyondMaxLines);
     // Every word of the text is still there, in order.
     std::vector<std::string> now = Words(e.Text()), before = Words(full);
     size_t at = 0;

@@ -169,11 +169,11 @@ TEST(Protocol, LowTextSpaceBeepsAfterACharacter) {
   f.Press("<Down>");
   EXPECT_EQ(f.platform.beeps, 0);
   f.Type("a");
-  EXPECT_EQ(f.st.ErrorCode, 1);
+  EXPECT_EQ(f.st.ErrorCode, EditorError::NotEnoughMemory);
   EXPECT_EQ(f.platform.beeps, 1);
   EXPECT_EQ(f.lines[2][0], 'a');  // the key's work is done all the same
   f.Press("<Up>");
-  EXPECT_EQ(f.st.ErrorCode, 0);
+  EXPECT_EQ(f.st.ErrorCode, EditorError::None);
 }
 
 TEST(Protocol, ActionFourRewrapsFromTheCursorLineOnly) {

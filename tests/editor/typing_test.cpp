@@ -19,7 +19,7 @@ struct EditCase {
   std::vector<std::string> after;
   int16_t wrap = 45;
   int lastLine = -1;
-  int error = 0;
+  EditorError error = EditorError::None;
 };
 
 int LastTextLine(const LineArray& lines) {
@@ -40,10 +40,10 @@ void RunCase(const EditCase& c) {
   f.st.CursorColumn = static_cast<int16_t>(before.column);
   f.st.ViewColumn = static_cast<int16_t>(MaxInt(1, before.column - 49));
   f.Open();
-  int error = 0;
+  EditorError error = EditorError::None;
   for (const KeyEvent& k : Keys(c.keys)) {
     f.Call(k.key);
-    if (f.st.ErrorCode != 0) error = f.st.ErrorCode;
+    if (f.st.ErrorCode != EditorError::None) error = f.st.ErrorCode;
   }
   const LineArray want = TextOf(after.lines);
   // The text and the cursor, drawn in: a failure shows both at once.
@@ -279,7 +279,7 @@ TEST(Typing, FullArray) {
        .keys = "y",
        .after = {"alpha beta gamma delta epsilon zeta eta thetay|", " x2", " x3", " x4", " x5",
                  " x6", " x7", " x8", " x9", " x10", " x11", " x12", " x13", " x14", " x15"},
-       .error = 2},
+       .error = EditorError::LineBeyondMaxLines},
       {.name = "wrap takes a blank last line",
        .before = {"alpha beta gamma delta epsilon zeta eta theta|", " x2", " x3", " x4", " x5",
                   " x6", " x7", " x8", " x9", " x10", " x11", " x12", " x13", " x14", "   "},
@@ -292,7 +292,7 @@ TEST(Typing, FullArray) {
        .keys = "<C-n>",
        .after = {"alpha beta gamma delta epsilon zeta eta theta", " x2", "| x3", " x4", " x5",
                  " x6", " x7", " x8", " x9", " x10", " x11", " x12", " x13", " x14", " x15"},
-       .error = 2},
+       .error = EditorError::LineBeyondMaxLines},
       {.name = "enter does not split a full text",
        .before = {"alpha beta gamma delta epsilon zeta eta theta", " x2", " |x3", " x4", " x5",
                   " x6", " x7", " x8", " x9", " x10", " x11", " x12", " x13", " x14", " x15"},

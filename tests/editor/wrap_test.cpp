@@ -28,7 +28,7 @@ TEST(WordWrap, TypingADescriptionEndsAsLoadingItDoes) {
   loaded.Open();
 
   EXPECT_EQ(typed.Trimmed(), loaded.Trimmed());
-  EXPECT_EQ(typed.st.ErrorCode, 0);
+  EXPECT_EQ(typed.st.ErrorCode, EditorError::None);
   for (const auto& line : loaded.Trimmed()) EXPECT_LE(line.size(), 45u) << line;
   EXPECT_FALSE(loaded.Trimmed()[9].empty());  // it fills all ten lines
   EXPECT_TRUE(loaded.Trimmed()[10].empty());
@@ -87,7 +87,7 @@ TEST(WordWrap, OverflowBeyondTheLastLineStaysOnIt) {
   f.Open();
   ASSERT_EQ(f.st.LastLine, 15);
   f.Type("x ");
-  EXPECT_EQ(f.st.ErrorCode, 2);
+  EXPECT_EQ(f.st.ErrorCode, EditorError::LineBeyondMaxLines);
   EXPECT_EQ(f.lines[1], "x");
   EXPECT_EQ(f.lines[2], text[0]);
   EXPECT_EQ(f.lines[15], text[13] + " " + text[14]);
@@ -194,7 +194,7 @@ TEST(WordWrap, RandomEditingKeepsTheTextSound) {
       const int longBefore = OverLongLines(f.lines);
       const bool overtype = f.ed.insertState == 1;
       f.Call(key);
-      if (f.st.ErrorCode == 2) overflowed = true;
+      if (f.st.ErrorCode == EditorError::LineBeyondMaxLines) overflowed = true;
       const Counts after = NonBlankCounts(f.lines);
       const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step);
 
@@ -231,7 +231,7 @@ TEST(WordWrap, RandomEditingKeepsTheTextSound) {
       // from then on a line runs past it only when a wrap has just run out.
       for (int n = 1; n <= 14 && wrap && !overflowed; ++n)
         ASSERT_LE(StrLen(TrimTrailingBlanks(f.lines[n])), 45) << where << " line " << n;
-      if (wrap && f.st.ErrorCode != 2) {
+      if (wrap && f.st.ErrorCode != EditorError::LineBeyondMaxLines) {
         ASSERT_LE(OverLongLines(f.lines), longBefore) << where;
       }
 

@@ -240,7 +240,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string what = Describe(handed, handedShift);
     const int longest = LongestLine(s.lines);
     // Word wrap that ran out of lines leaves the overflow on the last one.
-    if (longest > kLineLimit && longest > longestBefore && s.st.ErrorCode != 2) {
+    if (longest > kLineLimit && longest > longestBefore &&
+        s.st.ErrorCode != EditorError::LineBeyondMaxLines) {
       const bool joined =
           JoinsOrPastes(handed, handedShift) || JoinsOrPastes(polled.key, polled.shift);
       FUZZ_CHECK(joined, "a line of " + std::to_string(longest) + " after " + what);

@@ -101,7 +101,7 @@ TEST(StartupTest, StartDirectoryIsTheDrivesCurrentDirectory) {
     EXPECT_TRUE(s.run());
     EXPECT_EQ(s.app.StartDirectory, c.expected);
     EXPECT_EQ(s.app.PathEntry, c.expected);
-    EXPECT_EQ(s.app.PrinterCount, -1);  // not probed at start-up
+    EXPECT_EQ(s.app.PrinterCount, kPrintersUncounted);  // not probed at start-up
   }
 }
 

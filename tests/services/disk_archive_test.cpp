@@ -28,9 +28,9 @@ int Save(Services& sv, const std::string& name, const std::vector<std::string>& 
 
 // Reads lines as Load does, until the end or a failure; the code that ended it.
 int Load(Services& sv, const std::string& name, std::vector<std::string>& lines) {
-  int handle = -1;
+  int handle = kNoHandle;
   FileOpen(sv, name, handle);
-  if (handle == -1) return DiskErrorCode(sv);
+  if (handle == kNoHandle) return DiskErrorCode(sv);
   for (;;) {
     std::string buffer(50, ' ');
     std::string line = FileReadLine(sv, handle, buffer);
@@ -66,9 +66,9 @@ TEST_F(DiskArchiveTest, AnArchiveWithoutOneHoldsANewFile) {
   WriteFile(dir / "UPLOAD.ZIP", MakeZip({{"DOCS/FILE_ID.DIZ", kText}}));
   EXPECT_EQ(FileExists(sv, kMember), 0);
   EXPECT_EQ(DiskErrorCode(sv), 0);
-  int handle = -1;
+  int handle = kNoHandle;
   FileOpen(sv, kMember, handle);
-  EXPECT_EQ(handle, -1);
+  EXPECT_EQ(handle, kNoHandle);
   EXPECT_EQ(DiskErrorCode(sv), disk::kFileNotFound);
 }
 
@@ -90,9 +90,9 @@ TEST_F(DiskArchiveTest, AnArchiveThatCannotBeReadIsReportedAndNeverWritten) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteFile(dir / "UPLOAD.ZIP", c.bytes);
-    int handle = -1;
+    int handle = kNoHandle;
     FileOpen(sv, kMember, handle);
-    EXPECT_EQ(handle, -1);
+    EXPECT_EQ(handle, kNoHandle);
     EXPECT_EQ(DiskErrorCode(sv), c.code);
     EXPECT_EQ(Save(sv, kMember, {"New - text"}), c.code);
     EXPECT_EQ(ReadFile(dir / "UPLOAD.ZIP"), c.bytes);
@@ -107,7 +107,7 @@ TEST_F(DiskArchiveTest, AnEncryptedDescriptionIsAccessDenied) {
       Shell("cd '" + dir.path + "' && zip -q -P secret UPLOAD.ZIP FILE_ID.DIZ && rm FILE_ID.DIZ"),
       0);
   const std::string before = ReadFile(dir / "UPLOAD.ZIP");
-  int handle = -1;
+  int handle = kNoHandle;
   FileOpen(sv, kMember, handle);
   EXPECT_EQ(DiskErrorCode(sv), disk::kAccessDenied);
   EXPECT_EQ(Save(sv, kMember, {"New - text"}), disk::kAccessDenied);
@@ -261,7 +261,7 @@ TEST_F(DiskArchiveTest, WithoutLibzipAnArchiveIsAnUnavailableDeviceAndNeverEmpty
 
 TEST_F(DiskArchiveTest, AFileThatIsNoArchiveIsNoDirectory) {
   WriteFile(dir / "NOTES.TXT", "just text");
-  int handle = -1;
+  int handle = kNoHandle;
   FileOpen(sv, "D:\\NOTES.TXT\\FILE_ID.DIZ", handle);
   EXPECT_EQ(DiskErrorCode(sv), disk::kPathNotFound);
 }

@@ -75,11 +75,11 @@ struct Operation {
 const Operation kOperations[] = {
     {"FileOpen", "open",
      [](DiskTest&, Services& sv, FaultyFs& f, const std::string& call, int error) {
-       int handle = -1;
+       int handle = kNoHandle;
        f.failCall(call, 1, error);
        FileOpen(sv, "D:\\OLD.DIZ", handle);
        const int code = DiskErrorCode(sv);
-       EXPECT_EQ(handle, -1);
+       EXPECT_EQ(handle, kNoHandle);
        return code;
      }},
     {"FileCreate", "open",
@@ -90,7 +90,7 @@ const Operation kOperations[] = {
      }},
     {"FileWrite", "write",
      [](DiskTest&, Services& sv, FaultyFs& f, const std::string& call, int error) {
-       int handle = -1;
+       int handle = kNoHandle;
        FileOpen(sv, "D:\\OLD.DIZ", handle);
        f.failCall(call, 1, error);
        FileWrite(sv, handle, "NEW\r\n");
@@ -100,7 +100,7 @@ const Operation kOperations[] = {
      }},
     {"FileReadLine", "read",
      [](DiskTest&, Services& sv, FaultyFs& f, const std::string& call, int error) {
-       int handle = -1;
+       int handle = kNoHandle;
        FileOpen(sv, "D:\\OLD.DIZ", handle);
        f.failCall(call, 1, error);
        std::string buffer(50, ' ');
@@ -111,7 +111,7 @@ const Operation kOperations[] = {
      }},
     {"FileSize", "lseek",
      [](DiskTest&, Services& sv, FaultyFs& f, const std::string& call, int error) {
-       int handle = -1;
+       int handle = kNoHandle;
        FileOpen(sv, "D:\\OLD.DIZ", handle);
        f.failCall(call, 1, error);
        EXPECT_EQ(FileSize(sv, handle), -1);
@@ -121,7 +121,7 @@ const Operation kOperations[] = {
      }},
     {"FileClose", "close",
      [](DiskTest&, Services& sv, FaultyFs& f, const std::string& call, int error) {
-       int handle = -1;
+       int handle = kNoHandle;
        FileOpen(sv, "D:\\OLD.DIZ", handle);
        f.failCall(call, 1, error);
        FileClose(sv, handle);
@@ -153,15 +153,15 @@ const Operation kOperations[] = {
      }},
     {"ReplaceBegin", "createUnnamed",
      [](DiskTest&, Services& sv, FaultyFs& f, const std::string& call, int error) {
-       int handle = -1;
+       int handle = kNoHandle;
        f.failCall(call, 1, error);
        FileReplaceBegin(sv, "D:\\OLD.DIZ", handle);
-       EXPECT_EQ(handle, -1);
+       EXPECT_EQ(handle, kNoHandle);
        return DiskErrorCode(sv);
      }},
     {"ReplaceCommit", "fsync",
      [](DiskTest&, Services& sv, FaultyFs& f, const std::string& call, int error) {
-       int handle = -1;
+       int handle = kNoHandle;
        FileReplaceBegin(sv, "D:\\OLD.DIZ", handle);
        FileWrite(sv, handle, "NEW\r\n");
        f.failCall(call, 1, error);
@@ -170,7 +170,7 @@ const Operation kOperations[] = {
      }},
     {"ReplaceRename", "replaceWithUnnamed",
      [](DiskTest&, Services& sv, FaultyFs& f, const std::string& call, int error) {
-       int handle = -1;
+       int handle = kNoHandle;
        FileReplaceBegin(sv, "D:\\OLD.DIZ", handle);
        FileWrite(sv, handle, "NEW\r\n");
        f.failCall(call, 1, error);

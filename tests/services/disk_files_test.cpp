@@ -103,7 +103,7 @@ TEST_F(DiskTest, FileOpenGivesHandlesFromFiveAndReadOnlyFilesOnlyForReading) {
   for (const auto& [name, code] : refused) {
     int handle = 0;
     FileOpen(sv, name, handle);
-    EXPECT_EQ(handle, -1) << name;
+    EXPECT_EQ(handle, kNoHandle) << name;
     EXPECT_EQ(DiskErrorCode(sv), code) << name;
   }
 
@@ -123,7 +123,7 @@ TEST_F(DiskTest, FileOpenGivesHandlesFromFiveAndReadOnlyFilesOnlyForReading) {
     if (std::string(name) == "D:\\RO") continue;
     int handle = 0;
     FileOpen(sv, name, handle, OpenMode::Read);
-    EXPECT_EQ(handle, -1) << name;
+    EXPECT_EQ(handle, kNoHandle) << name;
     EXPECT_EQ(DiskErrorCode(sv), code) << name;
   }
 }
@@ -132,9 +132,9 @@ TEST_F(DiskTest, TooManyOpenFilesGiveCode78) {
   WriteFile(dir / "A", "a");
   std::vector<int> handles;
   for (;;) {
-    int handle = -1;
+    int handle = kNoHandle;
     FileOpen(sv, "D:\\A", handle);
-    if (handle == -1) break;
+    if (handle == kNoHandle) break;
     handles.push_back(handle);
     ASSERT_LT(handles.size(), 1000u);
   }
@@ -148,7 +148,7 @@ TEST_F(DiskTest, TooManyOpenFilesGiveCode78) {
 
 TEST_F(DiskTest, FileWriteWritesTheBytesAsTheyAre) {
   FileCreate(sv, "D:\\OUT");
-  int handle = -1;
+  int handle = kNoHandle;
   FileOpen(sv, "D:\\OUT", handle);
   FileWrite(sv, handle, "ONE\r\n");
   EXPECT_EQ(DiskErrorCode(sv), 0);
@@ -177,7 +177,7 @@ TEST_F(DiskTest, FileWriteGoesOnAfterAShortWrite) {
   ShortWrites& f = *host;
   platform.hostFs = std::move(host);
   FileCreate(sv, "D:\\OUT");
-  int handle = -1;
+  int handle = kNoHandle;
   FileOpen(sv, "D:\\OUT", handle);
   FileWrite(sv, handle, "HELLO\r\n");
   EXPECT_EQ(DiskErrorCode(sv), 0);
@@ -192,9 +192,9 @@ TEST_F(DiskTest, FileWriteGoesOnAfterAShortWrite) {
 TEST_F(DiskTest, FileWriteOnAWriteProtectedDrive) {
   WriteFile(dir / "OUT", "KEEP");
   driveD().writeProtected = true;
-  int handle = -1;
+  int handle = kNoHandle;
   FileOpen(sv, "D:\\OUT", handle);  // opening writes nothing yet
-  ASSERT_NE(handle, -1);
+  ASSERT_NE(handle, kNoHandle);
   FileWrite(sv, handle, "X");
   EXPECT_EQ(DiskErrorCode(sv), disk::kWriteProtected);
   FileClose(sv, handle);
@@ -203,7 +203,7 @@ TEST_F(DiskTest, FileWriteOnAWriteProtectedDrive) {
 
 TEST_F(DiskTest, FilesOnADriveThatStopsBeingReadyFail) {
   WriteFile(dir / "F", "LINE\r\n");
-  int handle = -1;
+  int handle = kNoHandle;
   FileOpen(sv, "D:\\F", handle);
   driveD().ready = false;
   std::string buffer(50, ' ');
@@ -219,7 +219,7 @@ TEST_F(DiskTest, FilesOnADriveThatStopsBeingReadyFail) {
 
 TEST_F(DiskTest, FileSizeKeepsThePosition) {
   WriteFile(dir / "F", "AB\r\nCD\r\n");
-  int handle = -1;
+  int handle = kNoHandle;
   FileOpen(sv, "D:\\F", handle);
   std::string buffer(50, ' ');
   EXPECT_EQ(FileReadLine(sv, handle, buffer), "AB");
@@ -238,7 +238,7 @@ TEST_F(DiskTest, FileCloseLeavesTheStandardDevicesOpen) {
   }
   EXPECT_NE(::fcntl(2, F_GETFD), -1);
   WriteFile(dir / "F", "");
-  int handle = -1;
+  int handle = kNoHandle;
   FileOpen(sv, "D:\\F", handle);
   FileClose(sv, handle);
   EXPECT_EQ(DiskErrorCode(sv), 0);

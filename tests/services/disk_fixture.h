@@ -61,11 +61,11 @@ class DiskTest : public ::testing::Test {
 // code). Returns the first code recorded (0 if none).
 inline int ReplaceWith(Services& sv, const std::string& name,
                        const std::vector<std::string>& pieces) {
-  int handle = -1;
+  int handle = kNoHandle;
   FileReplaceBegin(sv, name, handle);
-  if (handle == -1 || DiskFailed(sv)) {
+  if (handle == kNoHandle || DiskFailed(sv)) {
     const int code = DiskErrorCode(sv);
-    if (handle != -1) FileReplaceAbandon(sv, handle);
+    if (handle != kNoHandle) FileReplaceAbandon(sv, handle);
     return code;
   }
   for (const auto& piece : pieces) {

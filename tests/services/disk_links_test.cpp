@@ -25,10 +25,10 @@ int Save(Services& sv, const std::string& name) {
 
 // Opens and closes, as the load does; the code of the open.
 int Load(Services& sv, const std::string& name) {
-  int handle = -1;
+  int handle = kNoHandle;
   FileOpen(sv, name, handle);
   const int code = DiskErrorCode(sv);
-  if (handle != -1) FileClose(sv, handle);
+  if (handle != kNoHandle) FileClose(sv, handle);
   return code;
 }
 

@@ -137,9 +137,9 @@ TEST_F(DiskTest, NamesAreLookedUpExactlyFirstThenCaseBlind) {
       {"D:\\CAF\x82.DIZ", "accent"},
   };
   for (const auto& [name, content] : reads) {
-    int handle = -1;
+    int handle = kNoHandle;
     FileOpen(sv, name, handle);
-    ASSERT_NE(handle, -1) << name << " code " << DiskErrorCode(sv);
+    ASSERT_NE(handle, kNoHandle) << name << " code " << DiskErrorCode(sv);
     std::string buffer(50, ' ');
     EXPECT_EQ(FileReadLine(sv, handle, buffer), content) << name;
     FileClose(sv, handle);
@@ -179,9 +179,9 @@ TEST_F(DiskTest, TheCurrentDirectoryIsReachedByItsOwnHostNames) {
            {"d:\\uploads ___\\sub\\file_id.diz", "here"},
            {shown + "\\BELOW\\FILE_ID.DIZ", "below"},
            {"D:FILE_ID.DIZ", "here"}}) {
-    int handle = -1;
+    int handle = kNoHandle;
     FileOpen(sv, name, handle);
-    ASSERT_NE(handle, -1) << name << " code " << DiskErrorCode(sv);
+    ASSERT_NE(handle, kNoHandle) << name << " code " << DiskErrorCode(sv);
     std::string buffer(50, ' ');
     EXPECT_EQ(FileReadLine(sv, handle, buffer), content) << name;
     FileClose(sv, handle);
@@ -233,7 +233,7 @@ TEST_F(DiskTest, BadNamesAreRefusedWithCode64) {
   for (const auto& name : cases) {
     int handle = 7;
     FileOpen(sv, name, handle);
-    EXPECT_EQ(handle, -1);
+    EXPECT_EQ(handle, kNoHandle);
     EXPECT_EQ(DiskErrorCode(sv), disk::kBadFilename) << name;
     FileCreate(sv, name);
     EXPECT_EQ(DiskErrorCode(sv), disk::kBadFilename) << name;

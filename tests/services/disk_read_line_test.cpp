@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_P(ReadLineTest, ReadsLineAfterLine) {
   const ReadCase& c = GetParam();
   WriteFile(dir / "FILE_ID.DIZ", c.bytes);
-  int handle = -1;
+  int handle = kNoHandle;
   FileOpen(sv, "D:\\FILE_ID.DIZ", handle);
   ASSERT_EQ(DiskErrorCode(sv), 0);
   for (size_t i = 0; i < c.reads.size(); ++i) {
@@ -87,7 +87,7 @@ TEST_P(ReadLineTest, ReadsLineAfterLine) {
 
 TEST_F(DiskTest, ReadLineFillsTheBuffersOwnStorage) {
   WriteFile(dir / "F", "HELLO\r\nWORLD\r\n");
-  int handle = -1;
+  int handle = kNoHandle;
   FileOpen(sv, "D:\\F", handle);
   std::string buffer(50, ' ');
   EXPECT_EQ(FileReadLine(sv, handle, buffer), "HELLO");
@@ -110,7 +110,7 @@ TEST_F(DiskTest, ReadLineFailuresGiveAnEmptyLineAndTheirCode) {
   EXPECT_EQ(DiskErrorCode(sv), disk::kBadFileNumber);
 
   WriteFile(dir / "F", "ONE\r\nTWO\r\n");
-  int handle = -1;
+  int handle = kNoHandle;
   FileOpen(sv, "D:\\F", handle);
   faults().failCall("read", 1, EIO);
   EXPECT_EQ(FileReadLine(sv, handle, buffer), "");

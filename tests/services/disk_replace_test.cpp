@@ -49,9 +49,9 @@ TEST_F(DiskTest, TheNewTextIsPrivateAndNamelessWhileItIsWritten) {
   WriteFile(dir / "FILE_ID.DIZ", kOld);
   ::chmod((dir / "FILE_ID.DIZ").c_str(), 0644);
   FaultyFs& f = faults();
-  int handle = -1;
+  int handle = kNoHandle;
   FileReplaceBegin(sv, "D:\\FILE_ID.DIZ", handle);
-  ASSERT_NE(handle, -1);
+  ASSERT_NE(handle, kNoHandle);
   if (f.calls("createExclusive") > 0) GTEST_SKIP() << "the temporary directory has no O_TMPFILE";
   FileWrite(sv, handle, kNew);
   EXPECT_EQ(HandleMode(sv, handle), 0600u);
@@ -70,9 +70,9 @@ TEST_F(DiskTest, WithoutUnnamedFilesANamedOneSaysWhoseItIs) {
     FaultyFs& f = faults();
     f.clearFaults();
     f.failCall("createUnnamed", 1, error);
-    int handle = -1;
+    int handle = kNoHandle;
     FileReplaceBegin(sv, "D:\\FILE_ID.DIZ", handle);
-    ASSERT_NE(handle, -1);
+    ASSERT_NE(handle, kNoHandle);
     FileWrite(sv, handle, kNew);
     const auto listing = Listing(dir.path);
     ASSERT_EQ(listing.size(), 2u);
@@ -206,7 +206,7 @@ TEST_F(DiskTest, ReplacementRefusalsAtBegin) {
   for (const auto& [name, code] : cases) {
     int handle = 0;
     FileReplaceBegin(sv, name, handle);
-    EXPECT_EQ(handle, -1) << name;
+    EXPECT_EQ(handle, kNoHandle) << name;
     EXPECT_EQ(DiskErrorCode(sv), code) << name;
   }
   EXPECT_EQ(DiskErrorText(87), "Read-only conflict");
@@ -222,9 +222,9 @@ TEST_F(DiskTest, ReplacementRefusalsAtBegin) {
 TEST_F(DiskTest, AbandonedOrClosedReplacementLeavesTheOldFile) {
   WriteFile(dir / "FILE_ID.DIZ", kOld);
   for (bool viaClose : {false, true}) {
-    int handle = -1;
+    int handle = kNoHandle;
     FileReplaceBegin(sv, "D:\\FILE_ID.DIZ", handle);
-    ASSERT_NE(handle, -1);
+    ASSERT_NE(handle, kNoHandle);
     FileWrite(sv, handle, "PARTIAL");
     if (viaClose)
       FileClose(sv, handle);
@@ -238,7 +238,7 @@ TEST_F(DiskTest, AbandonedOrClosedReplacementLeavesTheOldFile) {
     EXPECT_EQ(DiskErrorCode(sv), disk::kBadFileNumber);
   }
   // An ordinary handle cannot be committed.
-  int handle = -1;
+  int handle = kNoHandle;
   FileOpen(sv, "D:\\FILE_ID.DIZ", handle);
   FileReplaceCommit(sv, handle);
   EXPECT_EQ(DiskErrorCode(sv), disk::kBadFileNumber);

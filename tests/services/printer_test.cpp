@@ -37,7 +37,7 @@ TEST(PrinterStatus, GoodIgnoresBusyAndAcknowledge) {
 TEST_F(PrinterServices, WriteEmptyTextSendsNothing) {
   int result = 5;
   PrinterWrite(sv, 1, "", result);
-  EXPECT_EQ(result, kTrue);
+  EXPECT_EQ(result, kAllAccepted);
   EXPECT_EQ(printer.sent, "");
 }
 
@@ -48,12 +48,12 @@ TEST_F(PrinterServices, WriteRetriesEachCharacterOnceAndCountsWhatWent) {
     std::string sent;
     std::string printed;
   } cases[] = {
-      {{}, kTrue, "ABCDE", "ABCDE"},
-      {{2, 3}, 2, "ABCC", "AB"},        // the third character refused twice
-      {{2}, kTrue, "ABCCDE", "ABCDE"},  // refused once: the second try goes
-      {{0, 1}, 0, "AA", ""},            // the first character refused twice
-      {{4, 5}, 4, "ABCDEE", "ABCD"},    // the last one
-      {{0, 2, 3}, 1, "AABB", "A"},      // each character has its own second try
+      {{}, kAllAccepted, "ABCDE", "ABCDE"},
+      {{2, 3}, 2, "ABCC", "AB"},               // the third character refused twice
+      {{2}, kAllAccepted, "ABCCDE", "ABCDE"},  // refused once: the second try goes
+      {{0, 1}, 0, "AA", ""},                   // the first character refused twice
+      {{4, 5}, 4, "ABCDEE", "ABCD"},           // the last one
+      {{0, 2, 3}, 1, "AABB", "A"},             // each character has its own second try
   };
   for (const Case& c : cases) {
     HeadlessPlatform p;

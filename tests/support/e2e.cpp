@@ -44,6 +44,7 @@ namespace {
 void ExpectCleanExit(TmuxSession& t, int status) {
   ASSERT_TRUE(t.waitForExit()) << t.capture();
   EXPECT_EQ(t.exitStatus(), status);
+  EXPECT_FALSE(t.sttyBefore().empty());  // else the comparison shows nothing
   EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
   EXPECT_EQ(t.standardError(), "");
 }

@@ -8,8 +8,10 @@
 
 namespace quelp::testing {
 
-TempDir::TempDir(const std::string& prefix) {
-  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+TempDir::TempDir(const std::string& prefix, const std::string& parent) {
+  const std::filesystem::path base =
+      parent.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(parent);
+  std::string pattern = (base / (prefix + "XXXXXX")).string();
   if (mkdtemp(pattern.data()))
     path = pattern;
   else

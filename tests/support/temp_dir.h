@@ -5,12 +5,12 @@
 
 namespace quelp::testing {
 
-// A directory under the system's temporary directory, named `prefix`
-// and six random characters, removed with its content (whatever its
-// permissions) when the object goes. `path` is empty when it could not be
-// made, which the constructor reports as a test failure.
+// A directory under `parent` (empty: the system's temporary directory),
+// named `prefix` and six random characters, removed with its content
+// (whatever its permissions) when the object goes. `path` is empty when it
+// could not be made, which the constructor reports as a test failure.
 struct TempDir {
-  explicit TempDir(const std::string& prefix = "quelp-");
+  explicit TempDir(const std::string& prefix = "quelp-", const std::string& parent = "");
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

@@ -72,9 +72,8 @@ std::string RunCommand(const std::vector<std::string>& args, int* status) {
 }
 
 TmuxSession::TmuxSession(TmuxOptions options) {
-  char tmpl[] = "/tmp/quelp-tmux-XXXXXX";
-  if (!mkdtemp(tmpl)) return;
-  scratch_ = tmpl;
+  if (scratchDir_.path.empty()) return;
+  scratch_ = scratchDir_.path;
   // The server's socket lives with the harness's files and goes with them.
   socket_ = scratch_ + "/tmux.sock";
   if (options.workingDirectory.empty()) {
@@ -132,9 +131,7 @@ TmuxSession::TmuxSession(TmuxOptions options) {
 }
 
 TmuxSession::~TmuxSession() {
-  tmux({"kill-server"});
-  std::error_code ec;
-  if (!scratch_.empty()) std::filesystem::remove_all(scratch_, ec);
+  tmux({"kill-server"});  // before scratchDir_ goes with the socket
 }
 
 std::string TmuxSession::tmux(const std::vector<std::string>& args, int* status) {

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace quelp::testing {
 
 // Runs a program with its arguments (no shell) and returns what it wrote on
@@ -101,8 +103,11 @@ class TmuxSession {
   std::string tmux(const std::vector<std::string>& args, int* status = nullptr);
   std::string readFile(const std::string& name) const;
 
+  // The harness's own files, under /tmp whatever $TMPDIR says: the path of
+  // the server's socket among them must fit in a socket address.
+  TempDir scratchDir_{"quelp-tmux-", "/tmp"};
   std::string socket_;
-  std::string scratch_;  // the harness's own files
+  std::string scratch_;  // scratchDir_'s path
   std::string workdir_;
   bool ownWorkdir_ = false;
   bool started_ = false;

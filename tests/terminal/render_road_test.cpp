@@ -24,6 +24,7 @@
 #include "platform/terminal/renderer.h"
 #include "platform/terminal/terminal_caps.h"
 #include "platform/terminal/terminal_platform.h"
+#include "support/e2e.h"
 #include "support/terminal_setups.h"
 #include "support/tmux.h"
 
@@ -371,8 +372,7 @@ TEST_P(RenderRoad, TheTerminalShowsEveryPageCellForCell) {
     ASSERT_EQ(difference, "");
   }
   t.sendKeys({"Q"});
-  ASSERT_TRUE(t.waitForExit());
-  EXPECT_EQ(t.exitStatus(), 0);
+  testing::ExpectCleanExit(t);
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, RenderRoad, ::testing::ValuesIn(testing::AllTerminalSetups()),

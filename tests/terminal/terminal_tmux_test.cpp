@@ -19,6 +19,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/terminal/terminal_platform.h"
+#include "support/e2e.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 #include "support/tmux.h"
 
 namespace quelp {
@@ -81,6 +84,9 @@ const bool kDriverMode = [] {
   return false;
 }();
 
+using testing::ExpectCleanExit;
+using testing::ReadFile;
+using testing::TempDir;
 using testing::TmuxOptions;
 using testing::TmuxSession;
 
@@ -113,10 +119,7 @@ TEST(TerminalInTmux, DrawsThePageAndRestoresTheTerminal) {
   EXPECT_EQ(lines[22].substr(0, 11), "status line");
   EXPECT_EQ(t.cursor(), std::make_pair(10, 20));
   t.sendKeys({"Q"});
-  ASSERT_TRUE(t.waitForExit());
-  EXPECT_EQ(t.exitStatus(), 0);
-  EXPECT_FALSE(t.sttyBefore().empty());
-  EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
+  ExpectCleanExit(t);
   EXPECT_TRUE(t.cursorVisible());
 }
 
@@ -282,9 +285,7 @@ TEST(TerminalInTmux, StopAndContinueRedrawsEverything) {
   EXPECT_EQ(t.captureLines()[22].substr(0, 11), "status line");
   EXPECT_EQ(Press(t, count, {"S-Left"}), "ext 75 shift");
   t.sendKeys({"Q"});
-  ASSERT_TRUE(t.waitForExit());
-  EXPECT_EQ(t.exitStatus(), 0);
-  EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
+  ExpectCleanExit(t);
 }
 
 // Without job control (an orphaned process group) the stop does not
@@ -305,8 +306,9 @@ TEST(TerminalInTmux, StopWithoutJobControlCarriesOn) {
 // The terminal going away without a hang-up signal (the driver's terminal
 // is not its controlling terminal): reads fail, which counts as a hang-up.
 TEST(TerminalHangUp, LostTerminalEndsWithTheEmergencySave) {
-  char dir[] = "/tmp/quelp-hangup-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
+  TempDir scratch("quelp-hangup-");
+  ASSERT_FALSE(scratch.path.empty());
+  const std::string& dir = scratch.path;
   int master = posix_openpt(O_RDWR | O_NOCTTY);
   ASSERT_GE(master, 0);
   ASSERT_EQ(grantpt(master), 0);
@@ -317,8 +319,8 @@ TEST(TerminalHangUp, LostTerminalEndsWithTheEmergencySave) {
   if (pid == 0) {
     setsid();
     int slave = open(slaveName.c_str(), O_RDWR | O_NOCTTY);
-    int err = open((std::string(dir) + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (slave < 0 || err < 0 || chdir(dir) != 0) _exit(90);
+    int err = open((dir + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (slave < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(90);
     winsize ws{25, 80, 0, 0};
     ioctl(slave, TIOCSWINSZ, &ws);
     dup2(slave, 0), dup2(slave, 1), dup2(err, 2);
@@ -344,11 +346,9 @@ TEST(TerminalHangUp, LostTerminalEndsWithTheEmergencySave) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 129);
-  EXPECT_TRUE(std::filesystem::exists(std::string(dir) + "/emergency.txt"));
-  std::ifstream in(std::string(dir) + "/stderr");
-  std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(err, "quelp: unsaved description written to " + std::string(dir) + "/emergency.txt\n");
-  std::filesystem::remove_all(dir);
+  EXPECT_TRUE(std::filesystem::exists(dir + "/emergency.txt"));
+  const std::string err = ReadFile(dir + "/stderr");
+  EXPECT_EQ(err, "quelp: unsaved description written to " + dir + "/emergency.txt\n");
 }
 
 }  // namespace
