@@ -125,7 +125,7 @@ class Platform {
   // Set by the program whenever what a crash would lose changes. The
   // terminal platform keeps a copy its crash handler writes out, after it
   // has restored the terminal and before the program ends.
-  virtual void setCrashSnapshot(const CrashSnapshot& snapshot) { (void)snapshot; }
+  virtual void setCrashSnapshot(const CrashSnapshot& snapshot) = 0;
 };
 
 }  // namespace quelp
