@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/flow.h"
@@ -27,18 +28,18 @@ namespace quelp {
 
 namespace {
 
-// The lines of the text up to the last non-blank one, each whole but
-// without trailing blanks, blank lines empty. Nothing is cut and the lines
-// past the tenth are kept: this copy is where the text goes when nothing
-// else can save it, so it holds every character even where that makes it
-// no valid description.
-std::vector<std::string> FileLines(const LineArray& text) {
-  std::vector<std::string> lines;
-  int last = 0;
-  for (int i = 1; i <= UpperBound(text); ++i)
-    if (!IsBlank(text[i])) last = i;
-  for (int i = 1; i <= last; ++i) lines.push_back(TrimTrailingBlanks(text[i]));
-  return lines;
+// The number of the last line that holds more than blanks, 0 for none.
+int LastTextLine(const LineArray& text) {
+  for (int i = UpperBound(text); i >= 1; --i)
+    if (!IsBlank(text[static_cast<size_t>(i)])) return i;
+  return 0;
+}
+
+// Line `i` without its trailing blanks.
+std::string_view TrimmedLine(const LineArray& text, int i) {
+  std::string_view line = text[static_cast<size_t>(i)];
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\0')) line.remove_suffix(1);
+  return line;
 }
 
 // The host directory entry of `dir` matching `name`: exactly, else
@@ -114,12 +115,26 @@ std::string CopyName(const std::string& filePath) {
 
 }  // namespace
 
+// The lines of the text up to the last non-blank one, each whole but
+// without trailing blanks, blank lines empty, each ended by CR LF. Nothing
+// is cut and the lines past the tenth are kept: this copy is where the text
+// goes when nothing else can save it, so it holds every character even
+// where that makes it no valid description.
 std::string EmergencyText(AppContext& app) {
   if (!app.editorState.TextChanged || app.FileSaved) return {};
-  const std::vector<std::string> lines = FileLines(app.DescriptionLines);
-  if (lines.empty() || lines == FileLines(app.SavedText)) return {};
+  const LineArray& text = app.DescriptionLines;
+  const int last = LastTextLine(text);
+  if (last == 0) return {};
+  if (last == LastTextLine(app.SavedText)) {
+    int same = 1;
+    while (same <= last && TrimmedLine(text, same) == TrimmedLine(app.SavedText, same)) ++same;
+    if (same > last) return {};
+  }
   std::string data;
-  for (const auto& line : lines) data += line + "\r\n";
+  for (int i = 1; i <= last; ++i) {
+    data += TrimmedLine(text, i);
+    data += "\r\n";
+  }
   return data;
 }
 
@@ -155,15 +170,16 @@ void UpdateCrashSnapshot(AppContext& app) {
   // and the file's name alone: while none of them changes (a cursor move,
   // a key that changes nothing), it is not made again.
   auto& from = app.CrashSnapshotFrom;
-  if (from.made && from.textChanged == app.editorState.TextChanged &&
-      from.fileSaved == app.FileSaved && app.CrashSnapshotFor == app.FilePath &&
-      from.text == app.DescriptionLines && from.saved == app.SavedText)
+  const bool sameText = from.made && from.text == app.DescriptionLines;
+  const bool sameSaved = from.made && from.saved == app.SavedText;
+  if (sameText && sameSaved && from.textChanged == app.editorState.TextChanged &&
+      from.fileSaved == app.FileSaved && app.CrashSnapshotFor == app.FilePath)
     return;
   from.made = true;
   from.textChanged = app.editorState.TextChanged;
   from.fileSaved = app.FileSaved;
-  from.text = app.DescriptionLines;
-  from.saved = app.SavedText;
+  if (!sameText) from.text = app.DescriptionLines;
+  if (!sameSaved) from.saved = app.SavedText;
   CrashSnapshot snapshot;
   snapshot.bytes = EmergencyText(app);
   if (!snapshot.bytes.empty()) {

@@ -53,8 +53,12 @@ Screen EditingStep(AppContext& app) {
   PlaceEditorCursor(app);
   app.editorAction = EditorAction::SetUp;
   do {
+    const bool handedKey = !app.EditorKey.empty();
     EditText(app.ed, app.DescriptionLines, app.EditorKey, app.editorAction, app.editorState);
-    UpdateCrashSnapshot(app);
+    // A call handed no key that hands one back only looked for it; the
+    // call handed that key comes next at once and brings the snapshot up
+    // to date, as every call does before the program waits.
+    if (handedKey || app.EditorKey.empty()) UpdateCrashSnapshot(app);
     // A call with no key only repaints: sleep until there is one.
     if (app.EditorKey.empty()) WaitForKey(app.sv);
   } while (app.EditorKey != kEscapeKey);

@@ -21,8 +21,11 @@ int ShiftDown(Services& sv) {
   return sv.platform.lastKeyShifted() ? -1 : 0;
 }
 
+// The platform's wait returns at once when a key is waiting already, so it
+// comes first: a look for a key before it would cost the terminal a poll.
 void WaitForKey(Services& sv) {
-  while (!sv.platform.peekKey()) sv.platform.waitKey();
+  do sv.platform.waitKey();
+  while (!sv.platform.peekKey());
 }
 
 bool KeyWaiting(Services& sv) {

@@ -22,7 +22,12 @@ int StrLen(const std::string& s) {
 }
 
 int IsBlank(const std::string& s) {
-  return std::all_of(s.begin(), s.end(), Blank) ? kTrue : kFalse;
+  // A blank and NUL differ only in bit 5, so the OR of the whole text has no
+  // other bit set exactly when every character is one of them; the loop has
+  // no branch and compiles to vector code.
+  unsigned bits = 0;
+  for (const char c : s) bits |= static_cast<unsigned char>(c);
+  return (bits & ~0x20u) == 0 ? kTrue : kFalse;
 }
 
 std::string TrimBlanks(const std::string& s) {

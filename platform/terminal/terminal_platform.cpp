@@ -321,15 +321,18 @@ void TerminalPlatform::resize() {
 // (which makes the kernel flush the terminal's input work, the costliest
 // part of a key), it sleeps until input or a signal comes.
 void TerminalPlatform::pump(int timeoutMs) {
-  int64_t now = MonotonicMs();
-  int64_t escDeadline = decoder_.deadline();
-  // A lone Escape is decided at its deadline, also in a wait without one.
-  if (escDeadline >= 0 && (timeoutMs < 0 || timeoutMs > escDeadline - now))
-    timeoutMs = static_cast<int>(std::max<int64_t>(0, escDeadline - now));
+  // The clock is read only when a lone Escape waits for its deadline or
+  // input comes: a look for a key with neither costs no clock reads.
+  const int64_t escDeadline = decoder_.deadline();
+  if (escDeadline >= 0) {
+    // A lone Escape is decided at its deadline, also in a wait without one.
+    const int64_t now = MonotonicMs();
+    if (timeoutMs < 0 || timeoutMs > escDeadline - now)
+      timeoutMs = static_cast<int>(std::max<int64_t>(0, escDeadline - now));
+  }
   epoll_event events[2];
   int n = epoll_wait(epoll_, events, 2, timeoutMs);
   const bool interrupted = n < 0 && errno == EINTR;
-  now = MonotonicMs();
   bool signalled = interrupted, input = false, gone = false;
   for (int i = 0; i < n; ++i) {
     if (events[i].data.fd == fd_) {
@@ -340,6 +343,8 @@ void TerminalPlatform::pump(int timeoutMs) {
     }
   }
   if (signalled) handleSignals();
+  if (!input && escDeadline < 0) return;
+  const int64_t now = MonotonicMs();
   if (input) readInput(now, gone);
   decoder_.expire(now);
 }

@@ -36,6 +36,8 @@ TEST(Strings, BlankTestTrimAndLeadingBlanks) {
       {"  a b  ", kFalse, "a b", 2},
       {"\0x\0"s, kFalse, "x", 1},
       {"\t", kFalse, "\t", 0},  // only spaces and NULs are blanks
+      {" \xa0 ", kFalse, "\xa0", 1},  // code 160 has a blank's bit and one more
+      {"\x80", kFalse, "\x80", 0},
       {"abc", kFalse, "abc", 0},
   };
   for (const auto& c : cases) {
