@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
-#include <ostream>
-#include <streambuf>
+#include <string>
+#include <string_view>
 
 #include "app/check_mode.h"
 
@@ -14,41 +14,40 @@ namespace quelp {
 
 namespace {
 
-// Writes everything straight to a file descriptor, in chunks of its buffer.
-// The check mode's streams are made only when the mode runs, so the editor
-// never pays for the standard streams' set-up at start.
-class FdStreamBuf : public std::streambuf {
+// Standard output or error: what is written is gathered in a buffer (none
+// for an unbuffered one) and goes out with write(2) when it is full, at a
+// flush and at the end.
+class FdOut : public TextOut {
  public:
-  explicit FdStreamBuf(int fd) : fd_(fd) { setp(buffer_, buffer_ + sizeof buffer_); }
-  ~FdStreamBuf() override { sync(); }
+  FdOut(int fd, bool buffered) : fd_(fd), buffered_(buffered) {}
+  ~FdOut() override { flush(); }
 
- protected:
-  int_type overflow(int_type c) override {
-    if (sync() != 0) return traits_type::eof();
-    if (!traits_type::eq_int_type(c, traits_type::eof())) {
-      *pptr() = traits_type::to_char_type(c);
-      pbump(1);
-    }
-    return traits_type::not_eof(c);
+  void write(std::string_view text) override {
+    if (!buffered_) return WriteAll(text);
+    if (buffer_.size() + text.size() > kBufferSize) flush();
+    if (text.size() >= kBufferSize) return WriteAll(text);
+    buffer_ += text;
   }
-  int sync() override {
-    const char* from = pbase();
-    while (from < pptr()) {
-      const ssize_t n = ::write(fd_, from, static_cast<size_t>(pptr() - from));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        setp(buffer_, buffer_ + sizeof buffer_);
-        return -1;
-      }
-      from += n;
-    }
-    setp(buffer_, buffer_ + sizeof buffer_);
-    return 0;
+  void flush() override {
+    WriteAll(buffer_);
+    buffer_.clear();
   }
 
  private:
+  static constexpr size_t kBufferSize = 8192;
+
+  void WriteAll(std::string_view text) const {
+    while (!text.empty()) {
+      const ssize_t n = ::write(fd_, text.data(), text.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      text.remove_prefix(static_cast<size_t>(n));
+    }
+  }
+
   int fd_;
-  char buffer_[8192];
+  bool buffered_;
+  std::string buffer_;
 };
 
 int Refuse(const std::string& error) {
@@ -76,11 +75,7 @@ int CheckCommand(const CommandLine& cl) {
   options.progress = cl.recursive && isatty(STDERR_FILENO);
   options.now = std::time(nullptr);
   auto fs = MakePosixFs();
-  FdStreamBuf outBuf(STDOUT_FILENO), errBuf(STDERR_FILENO);
-  std::ostream out(&outBuf), err(&errBuf);
-  // As the standard streams: errors at once, after what was written before them.
-  err.setf(std::ios::unitbuf);
-  err.tie(&out);
+  FdOut out(STDOUT_FILENO, true), err(STDERR_FILENO, false);
   return RunCheckMode(options, *fs, out, err);
 }
 

@@ -61,7 +61,7 @@ std::string BaseName(const std::string& path) {
 
 class Walker {
  public:
-  Walker(const CheckOptions& options, HostFs& fs, std::ostream& out, std::ostream& err)
+  Walker(const CheckOptions& options, HostFs& fs, TextOut& out, TextOut& err)
       : opt_(options), fs_(fs), out_(out), err_(err) {}
 
   void Visit(const std::string& path) {
@@ -252,8 +252,8 @@ class Walker {
 
   const CheckOptions& opt_;
   HostFs& fs_;
-  std::ostream& out_;
-  std::ostream& err_;
+  TextOut& out_;
+  TextOut& err_;
   std::set<std::pair<dev_t, ino_t>> visited_;
   int status_ = kCheckConforms;
   long seen_ = 0;
@@ -262,7 +262,7 @@ class Walker {
 
 }  // namespace
 
-int RunCheckMode(const CheckOptions& options, HostFs& fs, std::ostream& out, std::ostream& err) {
+int RunCheckMode(const CheckOptions& options, HostFs& fs, TextOut& out, TextOut& err) {
   Walker walker(options, fs, out, err);
   for (const std::string& path : options.paths) walker.Visit(path);
   return walker.Finish();

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <ctime>
-#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/command_line.h"
@@ -23,6 +23,29 @@ struct CheckOptions {
   time_t now = 0;  // the time given to an archive's rewritten FILE_ID.DIZ
 };
 
+// Where the mode writes its lines: standard output or error in the
+// program, a string in tests.
+class TextOut {
+ public:
+  virtual ~TextOut() = default;
+  virtual void write(std::string_view text) = 0;
+  virtual void flush() {}
+
+  TextOut& operator<<(std::string_view text) {
+    write(text);
+    return *this;
+  }
+  TextOut& operator<<(char c) {
+    write(std::string_view(&c, 1));
+    return *this;
+  }
+  TextOut& operator<<(long n) {
+    write(std::to_string(n));
+    return *this;
+  }
+  TextOut& operator<<(int n) { return *this << static_cast<long>(n); }
+};
+
 // Exit statuses.
 inline constexpr int kCheckConforms = 0;
 inline constexpr int kCheckFindings = 1;  // a description does not conform
@@ -32,9 +55,9 @@ inline constexpr int kCheckUnreadable = 2;
 // file named on the command line), a directory holding one, a ZIP archive;
 // with `recursive`, every FILE_ID.DIZ and every ZIP archive in the trees
 // under directories. Findings and fixes go to `out`, one line each, as
-// PATH:LINE: message; what could not be read or written goes to `err`.
-// Returns the worst of the statuses above.
-int RunCheckMode(const CheckOptions& options, HostFs& fs, std::ostream& out, std::ostream& err);
+// PATH:LINE: message; what could not be read or written goes to `err`,
+// after what `out` holds so far. Returns the worst of the statuses above.
+int RunCheckMode(const CheckOptions& options, HostFs& fs, TextOut& out, TextOut& err);
 
 }  // namespace quelp
 

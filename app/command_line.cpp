@@ -4,11 +4,12 @@
 #include "app/screen_layout.h"
 
 #include <getopt.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 
 #include "services/zip_member.h"
 
@@ -67,10 +68,18 @@ std::string DirName(const std::string& path) {
 // A ZIP archive by its name (*.zip in any case) or by its first bytes.
 bool IsZipArchive(const std::string& path) {
   if (HasZipSuffix(BaseName(path))) return true;
-  std::ifstream in(path, std::ios::binary);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
   std::string head(4, '\0');
-  in.read(head.data(), 4);
-  return in.gcount() == 4 && LooksLikeZip(head);
+  size_t got = 0;
+  while (got < head.size()) {
+    const ssize_t n = read(fd, head.data() + got, head.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  close(fd);
+  return got == head.size() && LooksLikeZip(head);
 }
 
 std::string ErrorFor(const std::string& path, int error) {

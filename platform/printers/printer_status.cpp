@@ -1,6 +1,6 @@
 #include "platform/printers/printer_status.h"
 
-#include <sstream>
+#include <string_view>
 
 namespace quelp {
 
@@ -16,12 +16,13 @@ namespace {
 
 // True when one of the comma-separated reasons starts with `name` (a reason
 // may carry a -report, -warning or -error suffix).
-bool HasReason(const std::string& reasons, const std::string& name) {
-  std::stringstream list(reasons);
-  std::string reason;
-  while (std::getline(list, reason, ',')) {
-    size_t start = reason.find_first_not_of(' ');
-    if (start != std::string::npos && reason.compare(start, name.size(), name) == 0) return true;
+bool HasReason(std::string_view reasons, std::string_view name) {
+  while (!reasons.empty()) {
+    const size_t comma = reasons.find(',');
+    std::string_view reason = reasons.substr(0, comma);
+    reasons = comma == std::string_view::npos ? std::string_view() : reasons.substr(comma + 1);
+    const size_t start = reason.find_first_not_of(' ');
+    if (start != std::string_view::npos && reason.substr(start).starts_with(name)) return true;
   }
   return false;
 }

@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 
 #include "app/diz_check.h"
 #include "services/disk_fixture.h"
@@ -22,6 +21,12 @@ using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
 
+// What the mode writes, kept.
+struct StringOut : TextOut {
+  std::string text;
+  void write(std::string_view more) override { text += more; }
+};
+
 struct ModeRun {
   int status = 0;
   std::string out;
@@ -35,7 +40,7 @@ ModeRun RunMode(const TempDir& dir, CheckOptions options, std::vector<std::strin
   std::unique_ptr<HostFs> posix = MakePosixFs();
   options.paths = std::move(paths);
   options.now = 1700000000;
-  std::ostringstream out, err;
+  StringOut out, err;
   ModeRun run;
   run.status = RunCheckMode(options, fs ? *fs : *posix, out, err);
   auto relative = [&](std::string text) {
@@ -43,8 +48,8 @@ ModeRun RunMode(const TempDir& dir, CheckOptions options, std::vector<std::strin
       text.replace(p, dir.path.size(), "T");
     return text;
   };
-  run.out = relative(out.str());
-  run.err = relative(err.str());
+  run.out = relative(out.text);
+  run.err = relative(err.text);
   return run;
 }
 
