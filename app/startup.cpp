@@ -16,21 +16,8 @@ constexpr int kBannerRow = kStatusRow;
 // Two seconds of the 18.2 Hz clock, rounded up to whole ticks.
 constexpr uint32_t kBannerTicks = 37;
 
-bool IsColourDisplay(DisplayKind kind) {
-  switch (kind) {
-    case DisplayKind::Cga:
-    case DisplayKind::EgaColour:
-    case DisplayKind::VgaColour:
-    case DisplayKind::McgaColour:
-    case DisplayKind::EgaColourSwitched:
-      return true;
-    default:
-      return false;
-  }
-}
-
 void ChooseColours(AppContext& app) {
-  const bool colour = IsColourDisplay(DisplayType(app.sv));
+  const bool colour = DisplayType(app.sv) == DisplayKind::VgaColour;
   app.ColourDisplay = colour ? kTrue : kFalse;
   app.AccentColour = colour ? 4 : 7;
   app.NormalColour = 7;

@@ -69,7 +69,7 @@ struct EditorContext {
   std::string ruler;        // 260 characters
   std::string markedRuler;  // with the margin marks
   std::string paintRow;     // the painter's row buffer, kept to save allocations
-  int cursorHeight = 12;
+  int cursorHeight = 12;    // scan lines of the cursor, as a VGA has them
   int screenRows = 25;
   CellBuffer savedScreen;
   WindowRect previousRect;

@@ -17,10 +17,9 @@ void SetInsertCursorShape(EditorContext& ed);
 int FreeTextSpace(EditorContext& ed);
 // Places the screen cursor at the text cell of the cursor (visibility unchanged).
 void PlaceCursor(EditorContext& ed);
-// `width` characters of `line` from column `from`, blank-padded; a line
-// outside the array shows as blanks.
-std::string VisibleText(EditorContext& ed, int line, int from, int width);
-// The same into `shown`, whose storage is kept from one row to the next.
+// `width` characters of `line` from column `from` into `shown`,
+// blank-padded (a line outside the array shows as blanks); the storage of
+// `shown` is kept from one row to the next.
 void ShownPart(EditorContext& ed, int line, int from, int width, std::string& shown);
 
 // Painter (painter.cpp): the whole window from the state, into the page.

@@ -14,10 +14,9 @@ namespace {
 // Beyond any column: a sentence block runs to the window edges.
 constexpr int kFar = 1 << 20;
 
-// The columns of a block on one of its lines; empty when first > last.
+// The columns of a block on one of its lines; none when first > last.
 struct Span {
   int first = 1, last = 0;
-  bool empty() const { return first > last; }
 };
 
 struct Block {

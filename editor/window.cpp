@@ -40,12 +40,6 @@ void RestoreFromSaved(EditorContext& ed, int row1, int col1, int row2, int col2)
 
 }  // namespace
 
-std::string VisibleText(EditorContext& ed, int line, int from, int width) {
-  std::string shown;
-  ShownPart(ed, line, from, width, shown);
-  return shown;
-}
-
 void ShownPart(EditorContext& ed, int line, int from, int width, std::string& shown) {
   const size_t w = static_cast<size_t>(MaxInt(width, 0));
   shown.assign(w, ' ');
@@ -64,11 +58,6 @@ void WindowSetUp(EditorContext& ed) {
   Services& sv = ed.sv;
   const int f = FrameSize(st);
   ed.ruler = BuildRuler();
-  const DisplayKind kind = DisplayType(sv);
-  ed.cursorHeight = (kind == DisplayKind::Cga || kind == DisplayKind::EgaColour ||
-                     kind == DisplayKind::EgaColourSwitched)
-                        ? 7
-                        : 12;
   ShowCursor(sv, 0);
   SetCursorShape(sv, ed.cursorHeight - 1, ed.cursorHeight);
   int mode, page, pagebytes, rows, cols;

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -37,12 +36,6 @@ DriveTable MakeHostDriveTable() {
   table.drives['C'] = Drive{"/", cwd};
   table.current = 'C';
   return table;
-}
-
-Drive& AddDrive(DriveTable& table, char letter, const std::string& root) {
-  Drive& drive = table.drives[static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))];
-  drive = Drive{root, root};
-  return drive;
 }
 
 }  // namespace quelp

@@ -1,5 +1,6 @@
 // DOS drive letters on a Linux host: C: is the filesystem root, with the
-// start directory as its current directory; tests add other letters.
+// start directory as its current directory; tests add other letters
+// (AddDrive of the headless platform).
 #pragma once
 
 #include <cstdint>
@@ -31,10 +32,5 @@ std::string HostCurrentDirectory(std::string& problem);
 // (the root when HostCurrentDirectory cannot say: a program that must not
 // start so asks it first).
 DriveTable MakeHostDriveTable();
-
-// Adds (or replaces) drive `letter` on the host directory `root`, whose
-// current directory is its root. Returns the drive so a test can set its
-// conditions.
-Drive& AddDrive(DriveTable& table, char letter, const std::string& root);
 
 }  // namespace quelp

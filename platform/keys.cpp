@@ -7,6 +7,13 @@ namespace quelp {
 
 namespace {
 
+// Alt with a key of the main block: the character (lower case) and the
+// scan code the PC gives for it.
+struct AltKey {
+  char ch;
+  int scan;
+};
+
 // Alt with a key of the main block gives the scan code of that key.
 constexpr AltKey kAltKeys[] = {
     {'q', scan::kAltQ},
@@ -85,12 +92,10 @@ constexpr PcKey kPcKeyCodes[] = {
 };
 
 struct NameTable {
-  std::vector<std::string> order;  // the names in the order they were added
   std::map<std::string, KeyEvent> byName;
   std::map<std::pair<KeyString, bool>, std::string> byKey;
 
   void add(const std::string& name, const KeyString& key, bool shift = false) {
-    order.push_back(name);
     byName.emplace(name, KeyEvent{key, shift});
     byKey.emplace(std::make_pair(key, shift), name);
   }
@@ -191,10 +196,6 @@ std::span<const PcKey> PcKeys() {
   return kPcKeyCodes;
 }
 
-std::span<const AltKey> AltKeys() {
-  return kAltKeys;
-}
-
 int AltScanCode(char ch) {
   if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
   for (const AltKey& k : kAltKeys)
@@ -225,12 +226,6 @@ std::string KeyName(const KeyEvent& key) {
   return KeyName(key.key, key.shift);
 }
 
-std::string KeyNames(std::span<const KeyEvent> keys) {
-  std::string out;
-  for (const KeyEvent& k : keys) out += KeyName(k);
-  return out;
-}
-
 bool ParseKeys(std::string_view text, std::vector<KeyEvent>& keys, std::string* error) {
   size_t pos = 0;
   while (pos < text.size()) {
@@ -254,12 +249,6 @@ bool ParseKeys(std::string_view text, std::vector<KeyEvent>& keys, std::string* 
     pos = close + 1;
   }
   return true;
-}
-
-std::vector<std::string> NamedKeys() {
-  std::vector<std::string> out;
-  for (const std::string& name : Names().order) out.push_back("<" + name + ">");
-  return out;
 }
 
 }  // namespace quelp

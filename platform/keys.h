@@ -58,14 +58,6 @@ inline bool IsExtended(const KeyString& key, int scancode) {
   return key.size() == 2 && key[0] == '\0' && static_cast<unsigned char>(key[1]) == scancode;
 }
 
-// Alt with a key of the main block: the character (lower case) and the
-// scan code the PC gives for it.
-struct AltKey {
-  char ch;
-  int scan;
-};
-std::span<const AltKey> AltKeys();
-
 // A cursor or function key of the PC keyboard and the scan code it gives
 // alone and with Shift, Ctrl or Alt held (0: the PC has no code for that
 // combination). For the cursor keys Shift gives the plain code; the Shift
@@ -92,17 +84,11 @@ int AltScanCode(char ch);
 // A code with no name is `<Char-N>` or `<Ext-N>` (decimal).
 std::string KeyName(const KeyEvent& key);
 std::string KeyName(const KeyString& key, bool shift = false);
-// The names of a sequence of keys, one after the other.
-std::string KeyNames(std::span<const KeyEvent> keys);
 
 // Parses text of such names into keys (every character outside angle
 // brackets is one key); Shift-marked names carry the Shift flag. False, with
 // `error` saying why, when a name in brackets is unknown or not closed;
 // `keys` then holds the keys before it.
 bool ParseKeys(std::string_view text, std::vector<KeyEvent>& keys, std::string* error = nullptr);
-
-// Every name in brackets that KeyName prints for a key of its own (for a
-// table of names and for tests).
-std::vector<std::string> NamedKeys();
 
 }  // namespace quelp

@@ -114,9 +114,6 @@ class Platform {
   virtual int printerCount() = 0;
   virtual PrinterPort* printer(int number) = 0;
 
-  // Shows the page now (the terminal sends only the cells that changed).
-  virtual void present() = 0;
-
   // Set by the program: writes what would be lost if it ended now and
   // returns the line to show on standard error, where the text went or
   // why it could not be written ("" when there was nothing to lose). The
@@ -128,7 +125,7 @@ class Platform {
   // Set by the program whenever what a crash would lose changes. The
   // terminal platform keeps a copy its crash handler writes out, after it
   // has restored the terminal and before the program ends.
-  virtual void setCrashSnapshot(const CrashSnapshot& snapshot) { (void)snapshot; }
+  virtual void setCrashSnapshot(const CrashSnapshot& snapshot) = 0;
 };
 
 }  // namespace quelp

@@ -1,5 +1,5 @@
-// Clock services: the tick counter (about 18.2 ticks a second) and waits
-// counted in ticks.
+// Clock services: waits counted in clock ticks (about 18.2 ticks a
+// second).
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,6 @@
 
 namespace quelp {
 
-uint32_t TickCount(Services& sv);
 void WaitTicks(Services& sv, int n);
 
 }  // namespace quelp

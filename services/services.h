@@ -9,20 +9,13 @@
 
 namespace quelp {
 
-// The kinds of display the PC could have, by their display type codes.
+// The kinds of display a platform reports, by the PC's display type codes:
+// a colour terminal is a VGA with a colour display, any other one a VGA
+// running a monochrome mode.
 enum class DisplayKind {
   Undetected = 0,
-  Monochrome = 1,          // monochrome adapter (no EGA, VGA or MCGA)
-  Hercules = 2,            // Hercules-type monochrome adapter
-  Cga = 3,                 // CGA colour adapter: writes wait for the retrace
-  EgaMonochrome = 4,       // EGA in monochrome mode
-  EgaColour = 5,           // EGA in colour mode
-  VgaMonochrome = 6,       // VGA running a monochrome mode
-  VgaColour = 7,           // VGA with a colour display
-  McgaMonochrome = 8,      // MCGA with a monochrome display
-  McgaColour = 9,          // MCGA with a colour display
-  EgaColourSwitched = 10,  // EGA in colour mode, configuration switches 1 and 2 set
-  VgaColourPortMono = 11,  // VGA with a monochrome display on the colour port
+  VgaMonochrome = 6,  // VGA running a monochrome mode
+  VgaColour = 7,      // VGA with a colour display
 };
 
 struct Services {

@@ -14,8 +14,8 @@
 
 namespace quelp {
 
-// The display found: the PC's display type codes, of which the terminal
-// platform reports VgaColour or VgaMonochrome.
+// The display found, detected at the first call: VgaColour on a colour
+// display, VgaMonochrome on any other.
 DisplayKind DisplayType(Services& sv);
 void GetVideoState(Services& sv, int& mode, int& page, int& pagebytes, int& rows, int& cols);
 

@@ -29,14 +29,11 @@ class QueuePrinter : public PrinterPort {
   QueuePrinter(std::unique_ptr<PrintQueue> queue, std::function<uint64_t()> nowMs);
   uint8_t send(uint8_t ch) override;
 
-  // The printout collected so far (CP437), not yet handed over.
-  const std::string& pending() const { return pending_; }
-
  private:
   uint8_t queueStatus(bool fresh);
   std::unique_ptr<PrintQueue> queue_;
   std::function<uint64_t()> nowMs_;
-  std::string pending_;
+  std::string pending_;  // the printout collected so far (CP437), not yet handed over
   bool stateKnown_ = false;
   uint64_t stateAt_ = 0;
   uint8_t status_ = 0;

@@ -9,8 +9,6 @@ int AnsiColour(int pcColour) {
   return kAnsi[pcColour & 7];
 }
 
-// Pairs are numbered so that light grey on black, the screen's normal
-// colour, is pair 0 (the terminal's default pair, set to those colours).
 CellStyle StyleForAttribute(uint8_t attr, ColourMode mode) {
   const int fg = attr & 15;
   const int bg = (attr >> 4) & 7;
@@ -20,13 +18,11 @@ CellStyle StyleForAttribute(uint8_t attr, ColourMode mode) {
     case ColourMode::kColours16:
       s.fg = AnsiColour(fg) + (fg & 8);
       s.bg = AnsiColour(bg);
-      s.pair = (fg ^ 7) + 16 * bg;
       break;
     case ColourMode::kColours8:
       s.fg = AnsiColour(fg);
       s.bg = AnsiColour(bg);
       s.bold = (fg & 8) != 0;
-      s.pair = ((fg & 7) ^ 7) + 8 * bg;
       break;
     case ColourMode::kMonochrome:
       // As a monochrome adapter shows it: a light background is reverse
@@ -39,18 +35,6 @@ CellStyle StyleForAttribute(uint8_t attr, ColourMode mode) {
       break;
   }
   return s;
-}
-
-int PairsNeeded(ColourMode mode) {
-  switch (mode) {
-    case ColourMode::kColours16:
-      return 128;
-    case ColourMode::kColours8:
-      return 64;
-    case ColourMode::kMonochrome:
-      return 0;
-  }
-  return 0;
 }
 
 bool BlockCursor(int first, int last) {

@@ -16,7 +16,6 @@ enum class ColourMode {
 struct CellStyle {
   int fg = 7;  // terminal colour number (ANSI order), -1 in monochrome
   int bg = 0;
-  int pair = 0;  // colour pair number; pair 0 is light grey on black
   bool bold = false;
   bool blink = false;
   bool reverse = false;
@@ -28,9 +27,6 @@ struct CellStyle {
 int AnsiColour(int pcColour);
 
 CellStyle StyleForAttribute(uint8_t attr, ColourMode mode);
-
-// Colour pairs a mode needs (pairs 0 to count-1).
-int PairsNeeded(ColourMode mode);
 
 // Whether a cursor covering scan lines `first` to `last` of the cell is
 // shown as a block: only the last one or two lines make an underline.

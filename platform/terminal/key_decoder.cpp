@@ -124,7 +124,7 @@ KeyDecoder::Step KeyDecoder::decodeEscape(std::string_view buf, bool final) cons
 
   unsigned char next = static_cast<unsigned char>(buf[1]);
   if (next == '[' || next == 'O') {
-    Step step = decodeSequence(buf, final);
+    Step step = decodeSequence(buf);
     if (step.result != Result::kIncomplete || !final) return step;
     // Timed out: "ESC [" or "ESC O" alone was Alt with that key.
     if (buf.size() == 2) return Found(2, ExtKey(AltScanCode(static_cast<char>(next))));
@@ -157,8 +157,7 @@ KeyDecoder::Step KeyDecoder::decodeEscape(std::string_view buf, bool final) cons
 
 // "ESC [ params final" and "ESC O params final", with rxvt's "$" and "^"
 // endings and the Linux console's "ESC [ [ X".
-KeyDecoder::Step KeyDecoder::decodeSequence(std::string_view buf, bool final) const {
-  (void) final;
+KeyDecoder::Step KeyDecoder::decodeSequence(std::string_view buf) const {
   const char intro = buf[1];
   size_t i = 2;
   if (intro == '[' && buf.size() > 2 && buf[2] == '[') {

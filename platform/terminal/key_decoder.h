@@ -50,7 +50,7 @@ class KeyDecoder {
   void decode(bool final);
   Step decodeOne(std::string_view buf, bool final) const;
   Step decodeEscape(std::string_view buf, bool final) const;
-  Step decodeSequence(std::string_view buf, bool final) const;
+  Step decodeSequence(std::string_view buf) const;
   Step decodeUtf8(std::string_view buf, bool final) const;
 
   int escapeDelayMs_;

@@ -84,10 +84,8 @@ std::span<const FixedSequence> FixedSequences();
 // The key of a table row: a PC key with modifiers, or a key of its own.
 KeyEvent TableKey(KeyId id, int modifiers, int scan, char ch);
 
-// Alt with a character key: the table and its look-up are the key
-// vocabulary's (platform/keys.h).
-using quelp::AltKey;
-using quelp::AltKeys;
+// Alt with a character key: the look-up is the key vocabulary's
+// (platform/keys.h).
 using quelp::AltScanCode;
 
 // The key capabilities of terminfo and the keys they define: the standard

@@ -36,7 +36,6 @@ std::array<CellStyle, 256> StylesFor(const TerminalCaps& caps, ColourMode mode) 
   std::array<CellStyle, 256> styles;
   for (int a = 0; a < 256; ++a) {
     CellStyle s = StyleForAttribute(static_cast<uint8_t>(a), mode);
-    s.pair = 0;  // the colours say it all
     s.bold = s.bold && !caps.bold.empty();
     s.blink = s.blink && !caps.blink.empty();
     s.reverse = s.reverse && !caps.rev.empty();

@@ -68,9 +68,6 @@ class Renderer {
   // size change or invalidate(), until the next update).
   bool drawn() const { return valid_; }
 
-  // Whether a cursor shape has been sent (and so Se should end it).
-  bool cursorShapeSent() const { return shape_ >= 0; }
-
  private:
   bool sgrParams(const std::string& seq, std::string& params) const;
   void appendSwitch(std::string& out, const CellStyle& from, bool known, const CellStyle& to) const;

@@ -111,7 +111,8 @@ class TerminalPlatform : public Platform {
   DriveTable& drives() override { return drives_; }
   int printerCount() override { return printers_.count(); }
   PrinterPort* printer(int number) override { return printers_.printer(number); }
-  void present() override;
+  // Shows the page now (the terminal sends only the cells that changed).
+  void present();
   void setCrashSnapshot(const CrashSnapshot& snapshot) override {
     term::SetCrashSnapshot(snapshot);
   }

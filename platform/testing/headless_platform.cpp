@@ -1,9 +1,17 @@
 #include "platform/testing/headless_platform.h"
 
+#include <cctype>
+
 #include "platform/cp437.h"
 #include "platform/keys.h"
 
 namespace quelp {
+
+Drive& AddDrive(DriveTable& table, char letter, const std::string& root) {
+  Drive& drive = table.drives[static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))];
+  drive = Drive{root, root};
+  return drive;
+}
 
 HeadlessPlatform::HeadlessPlatform() : hostFs(MakePosixFs()), driveTable(MakeHostDriveTable()) {}
 

@@ -28,6 +28,11 @@ struct ScriptedKey {
   uint32_t atTick = 0;  // not available before the clock reaches this tick
 };
 
+// Adds (or replaces) drive `letter` on the host directory `root`, whose
+// current directory is its root. Returns the drive so a test can set its
+// conditions.
+Drive& AddDrive(DriveTable& table, char letter, const std::string& root);
+
 class HeadlessPlatform : public Platform {
  public:
   HeadlessPlatform();
@@ -80,7 +85,6 @@ class HeadlessPlatform : public Platform {
   DriveTable& drives() override { return driveTable; }
   int printerCount() override { return static_cast<int>(printers.size()); }
   PrinterPort* printer(int number) override;
-  void present() override { ++presents; }
   void setCrashSnapshot(const CrashSnapshot& snapshot) override {
     crashSnapshots.push_back(snapshot);
   }
@@ -88,6 +92,7 @@ class HeadlessPlatform : public Platform {
   void advance(uint32_t n) { tick_ += n; }
 
  private:
+  void present() { ++presents; }
   void idleTick();
   std::deque<ScriptedKey> keys_;
   uint32_t tick_ = 1000;

@@ -80,6 +80,14 @@ class EditorFixture {
     return out;
   }
 
+  // `width` characters of `line` from column `from`, as the window shows
+  // them (blank-padded).
+  std::string Shown(int line, int from, int width) {
+    std::string shown;
+    ShownPart(ed, line, from, width, shown);
+    return shown;
+  }
+
   // The text lines 1..n with trailing blanks set aside.
   std::vector<std::string> Trimmed(int n = 15) const {
     std::vector<std::string> out;

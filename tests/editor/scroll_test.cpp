@@ -88,7 +88,7 @@ TEST(Scrolling, ASingleStepShowsTheTextAsItIsNow) {
   EXPECT_EQ(f.st.ViewLine, 2);
   for (int r = 7; r <= 16; ++r) {
     EXPECT_EQ(f.platform.page.at(r, 17).attr, 0x17) << r;
-    EXPECT_EQ(f.RowText(r, 17, 50), VisibleText(f.ed, r - 5, 1, 50)) << r;
+    EXPECT_EQ(f.RowText(r, 17, 50), f.Shown(r - 5, 1, 50)) << r;
   }
 }
 

@@ -238,8 +238,7 @@ TEST(WordWrap, RandomEditingKeepsTheTextSound) {
       ASSERT_EQ(f.st.LastLine, LastNonEmpty(&f.lines[15], 15)) << where;
       // What the edits painted is what a full repaint shows.
       for (int row = 0; row < 10; ++row)
-        ASSERT_EQ(f.RowText(7 + row, 17, 50),
-                  VisibleText(f.ed, f.st.ViewLine + row, f.st.ViewColumn, 50))
+        ASSERT_EQ(f.RowText(7 + row, 17, 50), f.Shown(f.st.ViewLine + row, f.st.ViewColumn, 50))
             << where << " row " << row;
       for (int row = 7; row <= 16; ++row)
         for (int col = 17; col <= 66; ++col)

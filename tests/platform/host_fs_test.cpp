@@ -12,6 +12,7 @@
 
 #include "platform/drives.h"
 #include "platform/testing/faulty_fs.h"
+#include "platform/testing/headless_platform.h"
 #include "support/temp_dir.h"
 
 namespace quelp {

@@ -15,15 +15,29 @@ std::vector<KeyEvent> Parsed(const std::string& text) {
 }
 
 TEST(KeyNames, EveryNamedKeyRoundTrips) {
-  const std::vector<std::string> names = NamedKeys();
+  // Every one-byte code, and every extended code with and without Shift,
+  // by the name KeyName gives it.
+  std::vector<KeyEvent> all;
+  for (int code = 0; code < 256; ++code) {
+    all.push_back(KeyEvent{std::string(1, static_cast<char>(code)), false});
+    all.push_back(KeyEvent{ExtendedKey(code), false});
+    all.push_back(KeyEvent{ExtendedKey(code), true});
+  }
+  std::set<std::string> names;
   std::set<std::pair<KeyString, bool>> seen;
-  for (const std::string& name : names) {
+  size_t named = 0;
+  for (const KeyEvent& key : all) {
+    const std::string name = KeyName(key);
+    if (!names.insert(name).second) continue;
     const std::vector<KeyEvent> keys = Parsed(name);
     ASSERT_EQ(keys.size(), 1u) << name;
     EXPECT_EQ(KeyName(keys[0]), name) << name;
     EXPECT_TRUE(seen.insert({keys[0].key, keys[0].shift}).second) << name << " names a key twice";
+    if (name.starts_with("<") && !name.starts_with("<S-") && !name.starts_with("<Char-") &&
+        !name.starts_with("<Ext-"))
+      ++named;
   }
-  EXPECT_GT(names.size(), 150u);
+  EXPECT_GT(named, 150u);
 }
 
 TEST(KeyNames, KeysByName) {
@@ -87,7 +101,9 @@ TEST(KeyNames, TextOfSeveralKeys) {
   EXPECT_TRUE(keys[3].shift);
   EXPECT_FALSE(keys[4].shift);
   EXPECT_EQ(keys[5].key, "<");
-  EXPECT_EQ(KeyNames(keys), "ab<Enter><S-Down>c<lt>");
+  std::string names;
+  for (const KeyEvent& k : keys) names += KeyName(k);
+  EXPECT_EQ(names, "ab<Enter><S-Down>c<lt>");
 }
 
 TEST(KeyNames, CodesThatTellShiftAreNamedWithoutTheFlag) {

@@ -45,13 +45,11 @@ struct QueuePrinterTest : QueueRig, ::testing::Test {};
 
 TEST_F(QueuePrinterTest, FormFeedHandsOverThePrintoutWithoutTheReadinessTest) {
   EXPECT_EQ(send(" \b"), -1);
-  EXPECT_EQ(printer->pending(), "");
   EXPECT_EQ(send(std::string(17, ' ') + "Line \xb0\xb1 one\r\n\r\n"), -1);
   EXPECT_TRUE(queue->jobs.empty());
   EXPECT_EQ(send("\f\r\n"), -1);
   ASSERT_EQ(queue->jobs.size(), 1u);
   EXPECT_EQ(queue->jobs[0], std::string(17, ' ') + "Line ░▒ one\r\n\r\n\f");
-  EXPECT_EQ(printer->pending(), "");
 
   // The next printout is a job of its own; the line end after the form
   // feed was not carried into it.
@@ -92,7 +90,6 @@ TEST(QueuePrinter, StoppedQueueRefusesAndKeepsThePrintout) {
     t.queue->now = c.state;
     EXPECT_EQ(t.printer->send('\f'), c.status) << c.what;
     EXPECT_TRUE(t.queue->jobs.empty()) << c.what;
-    EXPECT_EQ(t.printer->pending(), "Text\r\n") << c.what;
     // A readiness test now fails at once.
     t.clock += 1000;
     EXPECT_EQ(t.printer->send(' '), c.status) << c.what;
@@ -109,7 +106,6 @@ TEST_F(QueuePrinterTest, RefusedHandOverKeepsThePrintoutForARetry) {
   queue->refuse = true;
   EXPECT_FALSE(PortStatusGood(printer->send('\f')));
   EXPECT_FALSE(PortStatusGood(printer->send('\f')));
-  EXPECT_EQ(printer->pending(), "A\r\n");
   queue->refuse = false;
   EXPECT_EQ(send("\f\r\n"), -1);
   ASSERT_EQ(queue->jobs.size(), 1u);
@@ -119,7 +115,11 @@ TEST_F(QueuePrinterTest, RefusedHandOverKeepsThePrintoutForARetry) {
 TEST_F(QueuePrinterTest, NotReadyQueueRefusesTheReadinessTest) {
   queue->now = QueueState{};  // no service
   EXPECT_EQ(printer->send(' '), 0x09);
-  EXPECT_EQ(printer->pending(), "");
+  // The refused space was not collected.
+  queue->now = QueueState{true, 3, true, "none"};
+  EXPECT_EQ(send("A\f"), -1);
+  ASSERT_EQ(queue->jobs.size(), 1u);
+  EXPECT_EQ(queue->jobs[0], "A\f");
 }
 
 TEST(PrintoutToUtf8, KeepsControlsAndTurnsTheUpperHalfIntoUtf8) {

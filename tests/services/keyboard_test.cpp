@@ -112,7 +112,6 @@ TEST_F(Keyboard, WaitTicksCountsClockTicks) {
   EXPECT_EQ(platform.ticks(), start + 1);
   WaitTicks(sv, 36);
   EXPECT_EQ(platform.ticks(), start + 37);
-  EXPECT_EQ(TickCount(sv), start + 37);
 }
 
 TEST_F(Keyboard, WaitTicksAcrossTheLowByteWrap) {

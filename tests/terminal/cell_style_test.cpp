@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 namespace quelp::term {
 namespace {
 
@@ -15,33 +13,32 @@ struct StyleCase {
 
 TEST(CellStyle, AttributeBytesBecomeTerminalColours) {
   const StyleCase cases[] = {
-      // Light grey on black, the normal colour, is the default pair 0.
-      {0x07, ColourMode::kColours16, {7, 0, 0, false, false, false, false}},
-      {0x07, ColourMode::kColours8, {7, 0, 0, false, false, false, false}},
+      // Light grey on black, the normal colour.
+      {0x07, ColourMode::kColours16, {7, 0, false, false, false, false}},
+      {0x07, ColourMode::kColours8, {7, 0, false, false, false, false}},
       // White on blue: PC blue 1 is ANSI blue 4; bright white is colour 15.
-      {0x1F, ColourMode::kColours16, {15, 4, 8 + 16, false, false, false, false}},
+      {0x1F, ColourMode::kColours16, {15, 4, false, false, false, false}},
       // On 8 colours bright white is light grey in bold.
-      {0x1F, ColourMode::kColours8, {7, 4, 0 + 8, true, false, false, false}},
+      {0x1F, ColourMode::kColours8, {7, 4, true, false, false, false}},
       // Black on light grey.
-      {0x70, ColourMode::kColours16, {0, 7, 7 + 112, false, false, false, false}},
+      {0x70, ColourMode::kColours16, {0, 7, false, false, false, false}},
       // Yellow (bright brown) on red, blinking: PC red 4 is ANSI red 1.
-      {0xCE, ColourMode::kColours16, {11, 1, 9 + 64, false, true, false, false}},
-      {0xCE, ColourMode::kColours8, {3, 1, 1 + 32, true, true, false, false}},
+      {0xCE, ColourMode::kColours16, {11, 1, false, true, false, false}},
+      {0xCE, ColourMode::kColours8, {3, 1, true, true, false, false}},
       // PC cyan 3 is ANSI cyan 6.
-      {0x03, ColourMode::kColours16, {6, 0, 4, false, false, false, false}},
+      {0x03, ColourMode::kColours16, {6, 0, false, false, false, false}},
       // Monochrome: a light background is reverse video, bright is bold,
       // colour 1 on black is underlined.
-      {0x70, ColourMode::kMonochrome, {-1, -1, 0, false, false, true, false}},
-      {0x0F, ColourMode::kMonochrome, {-1, -1, 0, true, false, false, false}},
-      {0x01, ColourMode::kMonochrome, {-1, -1, 0, false, false, false, true}},
-      {0x87, ColourMode::kMonochrome, {-1, -1, 0, false, true, false, false}},
+      {0x70, ColourMode::kMonochrome, {-1, -1, false, false, true, false}},
+      {0x0F, ColourMode::kMonochrome, {-1, -1, true, false, false, false}},
+      {0x01, ColourMode::kMonochrome, {-1, -1, false, false, false, true}},
+      {0x87, ColourMode::kMonochrome, {-1, -1, false, true, false, false}},
   };
   for (const StyleCase& c : cases) {
     SCOPED_TRACE(c.attr);
     CellStyle s = StyleForAttribute(static_cast<uint8_t>(c.attr), c.mode);
     EXPECT_EQ(s.fg, c.style.fg);
     EXPECT_EQ(s.bg, c.style.bg);
-    EXPECT_EQ(s.pair, c.style.pair);
     EXPECT_EQ(s.bold, c.style.bold);
     EXPECT_EQ(s.blink, c.style.blink);
     EXPECT_EQ(s.reverse, c.style.reverse);
@@ -49,18 +46,12 @@ TEST(CellStyle, AttributeBytesBecomeTerminalColours) {
   }
 }
 
-TEST(CellStyle, EachColourPairIsOneCombination) {
+TEST(CellStyle, BitSevenBlinksInTheColourModes) {
   for (ColourMode mode : {ColourMode::kColours16, ColourMode::kColours8}) {
-    std::set<std::pair<int, int>> seen[128];
     for (int attr = 0; attr < 256; ++attr) {
       CellStyle s = StyleForAttribute(static_cast<uint8_t>(attr), mode);
-      ASSERT_GE(s.pair, 0);
-      ASSERT_LT(s.pair, PairsNeeded(mode));
-      seen[s.pair].insert({s.fg, s.bg});
       EXPECT_EQ(s.blink, (attr & 0x80) != 0);
     }
-    for (const auto& colours : seen) EXPECT_LE(colours.size(), 1u);
-    EXPECT_EQ(*seen[0].begin(), std::make_pair(7, 0));
   }
 }
 

@@ -401,10 +401,12 @@ TEST(KeyTables, HaveNoDuplicatesOrClashes) {
       EXPECT_TRUE(codes.insert(k.shift).second) << k.name;
     }
   }
-  std::set<char> altChars;
-  for (const auto& a : AltKeys()) {
-    EXPECT_TRUE(altChars.insert(a.ch).second) << a.ch;
-    EXPECT_TRUE(codes.insert(a.scan).second) << "Alt-" << a.ch << " code " << a.scan;
+  // Alt with a character: AltScanCode takes either case of a letter.
+  for (char ch = ' '; ch < '\x7f'; ++ch) {
+    const int scan = AltScanCode(ch);
+    if (scan && !(ch >= 'A' && ch <= 'Z')) {
+      EXPECT_TRUE(codes.insert(scan).second) << "Alt-" << ch << " code " << scan;
+    }
   }
   for (int code : {3, 15}) EXPECT_TRUE(codes.insert(code).second) << code;
 }

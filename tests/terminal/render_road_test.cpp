@@ -175,7 +175,7 @@ int RunPlayer() {
     if (i < road.size()) {
       p.page = road[i].page;
       p.cursor = road[i].cursor;
-      p.present();
+      p.waitInput(0);  // shows the page
       std::ofstream("progress.new") << i;
       std::rename("progress.new", "progress");
     }
@@ -193,7 +193,7 @@ const bool kPlayerMode = [] {
 // What a cell of tmux's screen shows.
 struct ScreenCell {
   std::string glyph = " ";
-  term::CellStyle style{-1, -1, 0, false, false, false, false};
+  term::CellStyle style{-1, -1, false, false, false, false};
 };
 
 // Reads capture-pane -e: UTF-8 glyphs and the SGR sequences between them,
@@ -202,7 +202,7 @@ struct ScreenCell {
 std::vector<std::vector<ScreenCell>> ParseScreen(const std::string& text, int rows) {
   std::vector<std::vector<ScreenCell>> screen(static_cast<size_t>(rows),
                                               std::vector<ScreenCell>(kScreenCols));
-  term::CellStyle st{-1, -1, 0, false, false, false, false};
+  term::CellStyle st{-1, -1, false, false, false, false};
   size_t row = 0, col = 0;
   for (size_t i = 0; i < text.size();) {
     const unsigned char b = static_cast<unsigned char>(text[i]);
@@ -224,7 +224,7 @@ std::vector<std::vector<ScreenCell>> ParseScreen(const std::string& text, int ro
         for (size_t k = 0; k < ps.size(); ++k) {
           int v = ps[k];
           if (v == 0)
-            st = term::CellStyle{-1, -1, 0, false, false, false, false};
+            st = term::CellStyle{-1, -1, false, false, false, false};
           else if (v == 1)
             st.bold = true;
           else if (v == 4)
