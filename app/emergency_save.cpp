@@ -37,9 +37,8 @@ int LastTextLine(const LineArray& text) {
 
 // Line `i` without its trailing blanks.
 std::string_view TrimmedLine(const LineArray& text, int i) {
-  std::string_view line = text[static_cast<size_t>(i)];
-  while (!line.empty() && (line.back() == ' ' || line.back() == '\0')) line.remove_suffix(1);
-  return line;
+  const std::string_view line = text[static_cast<size_t>(i)];
+  return line.substr(0, LengthWithoutTrailingBlanks(line));
 }
 
 // The host directory entry of `dir` matching `name`: exactly, else
@@ -127,7 +126,10 @@ std::string EmergencyText(AppContext& app) {
   if (last == 0) return {};
   if (last == LastTextLine(app.SavedText)) {
     int same = 1;
-    while (same <= last && TrimmedLine(text, same) == TrimmedLine(app.SavedText, same)) ++same;
+    while (same <= last &&
+           (text[static_cast<size_t>(same)] == app.SavedText[static_cast<size_t>(same)] ||
+            TrimmedLine(text, same) == TrimmedLine(app.SavedText, same)))
+      ++same;
     if (same > last) return {};
   }
   std::string data;

@@ -1,6 +1,8 @@
 #include "services/strings.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace quelp {
@@ -37,10 +39,22 @@ std::string TrimBlanks(const std::string& s) {
   return s.substr(first, last - first);
 }
 
-std::string TrimTrailingBlanks(std::string s) {
+size_t LengthWithoutTrailingBlanks(std::string_view s) {
+  // Eight characters at a time while they are all blanks or NULs (which
+  // differ only in bit 5), then one at a time.
   size_t last = s.size();
+  while (last >= 8) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + last - 8, sizeof word);
+    if ((word & ~UINT64_C(0x2020202020202020)) != 0) break;
+    last -= 8;
+  }
   while (last > 0 && Blank(s[last - 1])) --last;
-  s.resize(last);
+  return last;
+}
+
+std::string TrimTrailingBlanks(std::string s) {
+  s.resize(LengthWithoutTrailingBlanks(s));
   return s;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quelp {
@@ -23,6 +24,8 @@ int StrLen(const std::string& s);
 int IsBlank(const std::string& s);
 std::string TrimBlanks(const std::string& s);
 std::string TrimTrailingBlanks(std::string s);
+// The length of `s` without its trailing blanks (spaces and NULs).
+size_t LengthWithoutTrailingBlanks(std::string_view s);
 int LeadingBlanks(const std::string& s);
 int FirstCharCode(const std::string& s);
 std::string IntToStr(int n);

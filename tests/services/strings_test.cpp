@@ -47,6 +47,29 @@ TEST(Strings, BlankTestTrimAndLeadingBlanks) {
   }
 }
 
+// The trailing blanks go in runs of eight where they can: cases on either
+// side of each run's edge, and characters that share a blank's bit.
+TEST(Strings, TrimTrailingBlanksAcrossRunsOfEight) {
+  const struct {
+    std::string s, trimmed;
+  } cases[] = {
+      {"", ""},
+      {std::string(8, ' '), ""},
+      {std::string(16, ' ') + "\0"s, ""},
+      {"a" + std::string(7, ' '), "a"},
+      {"a" + std::string(8, ' '), "a"},
+      {"abc" + std::string(20, ' ') + "\0\0"s, "abc"},
+      {"  x  y" + std::string(42, ' '), "  x  y"},
+      {"x\xa0" + std::string(8, ' '), "x\xa0"},
+      {std::string(9, '@'), std::string(9, '@')},
+      {"a \0 \0 \0 \0 \0"s, "a"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TrimTrailingBlanks(c.s), c.trimmed) << '"' << c.s << '"';
+    EXPECT_EQ(LengthWithoutTrailingBlanks(c.s), c.trimmed.size()) << '"' << c.s << '"';
+  }
+}
+
 TEST(Strings, FirstCharCode) {
   EXPECT_EQ(FirstCharCode(""), -1);
   EXPECT_EQ(FirstCharCode("\0"s), 0);
