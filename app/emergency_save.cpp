@@ -31,7 +31,7 @@ namespace {
 // The number of the last line that holds more than blanks, 0 for none.
 int LastTextLine(const LineArray& text) {
   for (int i = UpperBound(text); i >= 1; --i)
-    if (!IsBlank(text[static_cast<size_t>(i)])) return i;
+    if (LengthWithoutTrailingBlanks(text[static_cast<size_t>(i)]) != 0) return i;
   return 0;
 }
 

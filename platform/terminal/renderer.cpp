@@ -13,21 +13,24 @@ bool Blank(uint8_t ch) {
   return ch == 0 || ch == ' ' || ch == 0xFF;
 }
 
-// `seq` repeated `n` times, or false when it would be no shorter than
-// `limit` (or there is no such sequence).
-bool Repeat(const std::string& seq, int n, size_t limit, std::string& out) {
-  if (seq.empty() || seq.size() * static_cast<size_t>(n) >= limit) return false;
-  out.clear();
-  for (int i = 0; i < n; ++i) out += seq;
-  return true;
-}
-
-// Keeps `candidate` in `best` when it is shorter.
-void Keep(bool ok, const std::string& candidate, bool& found, std::string& best) {
-  if (ok && (!found || candidate.size() < best.size())) {
-    best = candidate;
-    found = true;
+// The shortest form of a motion into `out`: the absolute one, the counted
+// one or `one` repeated `n` times (the first of equal lengths in that
+// order; a repeat only under 1000 bytes); false when the terminal has none.
+// Only the lengths are weighed, so only the form taken is copied.
+bool CheapestMotion(const std::string& absolute, const std::string& counted, const std::string& one,
+                    int n, std::string& out) {
+  const std::string* pick = nullptr;
+  if (!absolute.empty()) pick = &absolute;
+  if (!counted.empty() && (!pick || counted.size() < pick->size())) pick = &counted;
+  const size_t repeated = one.size() * static_cast<size_t>(n);
+  if (!one.empty() && repeated < (pick ? pick->size() : 1000)) {
+    out.clear();
+    for (int i = 0; i < n; ++i) out += one;
+    return true;
   }
+  if (!pick) return false;
+  out = *pick;
+  return true;
 }
 
 }  // namespace
@@ -135,6 +138,20 @@ void Renderer::invalidate() {
 void Renderer::appendSwitch(std::string& out, const CellStyle& from, bool known,
                             const CellStyle& to) const {
   if (known && from == to) return;
+  auto styleKey = [](const CellStyle& s) {
+    return static_cast<uint64_t>((s.fg + 1) & 0x1FF) |
+           static_cast<uint64_t>((s.bg + 1) & 0x1FF) << 9 | static_cast<uint64_t>(s.bold) << 18 |
+           static_cast<uint64_t>(s.blink) << 19 | static_cast<uint64_t>(s.reverse) << 20 |
+           static_cast<uint64_t>(s.underline) << 21;
+  };
+  const uint64_t key = styleKey(from) << 23 | styleKey(to) << 1 | (known ? 1 : 0);
+  auto [made, fresh] = switches_.try_emplace(key);
+  if (fresh) makeSwitch(made->second, from, known, to);
+  out += made->second;
+}
+
+void Renderer::makeSwitch(std::string& out, const CellStyle& from, bool known,
+                          const CellStyle& to) const {
   const bool colours = mode_ != ColourMode::kMonochrome;
   if (ecma_) {
     std::string whole;
@@ -214,32 +231,16 @@ bool Renderer::vertical(int from, int to, std::string& out) {
   out.clear();
   if (from == to) return true;
   const int n = std::abs(to - from);
-  bool found = false;
-  std::string best, c;
-  const std::string& absolute = vpaN_.at(to);
-  Keep(!absolute.empty(), absolute, found, best);
-  const std::string& counted = (to > from ? cudN_ : cuuN_).at(n);
-  Keep(!counted.empty(), counted, found, best);
-  Keep(Repeat(to > from ? caps_.cud1 : caps_.cuu1, n, found ? best.size() : 1000, c), c, found,
-       best);
-  out = best;
-  return found;
+  return CheapestMotion(vpaN_.at(to), (to > from ? cudN_ : cuuN_).at(n),
+                        to > from ? caps_.cud1 : caps_.cuu1, n, out);
 }
 
 bool Renderer::horizontal(int from, int to, std::string& out) {
   out.clear();
   if (from == to) return true;
   const int n = std::abs(to - from);
-  bool found = false;
-  std::string best, c;
-  const std::string& absolute = hpaN_.at(to);
-  Keep(!absolute.empty(), absolute, found, best);
-  const std::string& counted = (to > from ? cufN_ : cubN_).at(n);
-  Keep(!counted.empty(), counted, found, best);
-  Keep(Repeat(to > from ? caps_.cuf1 : caps_.cub1, n, found ? best.size() : 1000, c), c, found,
-       best);
-  out = best;
-  return found;
+  return CheapestMotion(hpaN_.at(to), (to > from ? cufN_ : cubN_).at(n),
+                        to > from ? caps_.cuf1 : caps_.cub1, n, out);
 }
 
 const std::string& Renderer::absolute(int row, int col) {

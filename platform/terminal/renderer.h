@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/platform.h"
@@ -71,6 +72,7 @@ class Renderer {
  private:
   bool sgrParams(const std::string& seq, std::string& params) const;
   void appendSwitch(std::string& out, const CellStyle& from, bool known, const CellStyle& to) const;
+  void makeSwitch(std::string& out, const CellStyle& from, bool known, const CellStyle& to) const;
   CellStyle targetStyle(const Cell& cell) const;
   bool vertical(int from, int to, std::string& out);
   bool horizontal(int from, int to, std::string& out);
@@ -97,6 +99,9 @@ class Renderer {
   // sequence carry several changes.
   bool ecma_ = false;
   bool ecmaEnds_ = false;  // SGR 22, 24, 25 and 27 end one attribute each
+  // Each switch made once: the cost of a move is weighed with the switches
+  // it needs, cell by cell, on every update.
+  mutable std::unordered_map<uint64_t, std::string> switches_;
   std::string boldP_, blinkP_, revP_, smulP_, rmulP_;
   std::array<std::string, 16> fgP_, bgP_;      // parameters (ecma_)
   std::array<std::string, 16> fgSeq_, bgSeq_;  // whole sequences

@@ -83,14 +83,46 @@ bool LoadTerminalCaps(const char* term, int fd, TerminalCaps& caps) {
   return true;
 }
 
+bool ExpandPlain(const std::string& capability, int p1, int p2, std::string& out) {
+  out.clear();
+  for (size_t i = 0; i < capability.size(); ++i) {
+    const char c = capability[i];
+    if (c != '%') {
+      out += c;
+      continue;
+    }
+    if (++i == capability.size()) return false;
+    const char op = capability[i];
+    if (op == '%') {
+      out += '%';
+    } else if (op == 'i') {
+      ++p1;
+      ++p2;
+    } else if (op == 'p' && i + 3 < capability.size() && capability[i + 2] == '%' &&
+               capability[i + 3] == 'd' && (capability[i + 1] == '1' || capability[i + 1] == '2')) {
+      out += std::to_string(capability[i + 1] == '1' ? p1 : p2);
+      i += 3;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Cursor motions are formatted for every new place the cursor goes to, so
+// the plain ones skip tparm's general interpreter.
 std::string Format(const std::string& capability, int p1) {
   if (capability.empty()) return {};
+  std::string out;
+  if (ExpandPlain(capability, p1, 0, out)) return out;
   const char* s = tiparm(capability.c_str(), p1);
   return s ? WithoutPadding(s) : "";
 }
 
 std::string Format(const std::string& capability, int p1, int p2) {
   if (capability.empty()) return {};
+  std::string out;
+  if (ExpandPlain(capability, p1, p2, out)) return out;
   const char* s = tiparm(capability.c_str(), p1, p2);
   return s ? WithoutPadding(s) : "";
 }

@@ -33,6 +33,10 @@ struct TerminalCaps {
 bool LoadTerminalCaps(const char* term, int fd, TerminalCaps& caps);
 
 // A terminfo template with its parameters filled in ("" for an empty one).
+// A parameterised capability made only of text, %%, %i, %p1%d and %p2%d
+// (the cursor motions of ANSI terminals), expanded as tparm expands it;
+// false, with `out` undefined, for any other.
+bool ExpandPlain(const std::string& capability, int p1, int p2, std::string& out);
 std::string Format(const std::string& capability, int p1);
 std::string Format(const std::string& capability, int p1, int p2);
 
