@@ -408,6 +408,12 @@ void Renderer::update(const Page& page, const CursorState& cursor) {
       continue;
     for (int c = 1; c <= kScreenCols; ++c) {
       const size_t i = rowStart + static_cast<size_t>(c - 1);
+      // Runs of four cells the terminal shows already are passed over whole.
+      if (unknown_ == 0 && c + 3 <= kScreenCols &&
+          std::memcmp(&page.cells[i], &shown_.cells[i], 4 * sizeof(Cell)) == 0) {
+        c += 3;
+        continue;
+      }
       const Cell& want = page.cells[i];
       if (known_[i] && (want == shown_.cells[i] || SameLook(shown_.cells[i], want, styles_))) {
         shown_.cells[i] = want;
