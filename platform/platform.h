@@ -114,6 +114,9 @@ class Platform {
   virtual int printerCount() = 0;
   virtual PrinterPort* printer(int number) = 0;
 
+  // Shows the page now (the terminal sends only the cells that changed).
+  virtual void present() = 0;
+
   // Set by the program: writes what would be lost if it ended now and
   // returns the line to show on standard error, where the text went or
   // why it could not be written ("" when there was nothing to lose). The

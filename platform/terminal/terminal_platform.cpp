@@ -111,8 +111,7 @@ class TerminalPlatform : public Platform {
   DriveTable& drives() override { return drives_; }
   int printerCount() override { return printers_.count(); }
   PrinterPort* printer(int number) override { return printers_.printer(number); }
-  // Shows the page now (the terminal sends only the cells that changed).
-  void present();
+  void present() override;
   void setCrashSnapshot(const CrashSnapshot& snapshot) override {
     term::SetCrashSnapshot(snapshot);
   }

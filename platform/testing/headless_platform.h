@@ -85,6 +85,7 @@ class HeadlessPlatform : public Platform {
   DriveTable& drives() override { return driveTable; }
   int printerCount() override { return static_cast<int>(printers.size()); }
   PrinterPort* printer(int number) override;
+  void present() override { ++presents; }
   void setCrashSnapshot(const CrashSnapshot& snapshot) override {
     crashSnapshots.push_back(snapshot);
   }
@@ -92,7 +93,6 @@ class HeadlessPlatform : public Platform {
   void advance(uint32_t n) { tick_ += n; }
 
  private:
-  void present() { ++presents; }
   void idleTick();
   std::deque<ScriptedKey> keys_;
   uint32_t tick_ = 1000;

@@ -175,7 +175,7 @@ int RunPlayer() {
     if (i < road.size()) {
       p.page = road[i].page;
       p.cursor = road[i].cursor;
-      p.waitInput(0);  // shows the page
+      p.present();
       std::ofstream("progress.new") << i;
       std::rename("progress.new", "progress");
     }
