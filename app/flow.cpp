@@ -4,6 +4,7 @@
 #include "services/cursor.h"
 #include "services/keyboard.h"
 #include "services/strings.h"
+#include "services/video.h"
 
 namespace quelp {
 
@@ -55,12 +56,18 @@ Screen EditingStep(AppContext& app) {
   do {
     const bool handedKey = !app.EditorKey.empty();
     EditText(app.ed, app.DescriptionLines, app.EditorKey, app.editorAction, app.editorState);
-    // A call handed no key that hands one back only looked for it; the
-    // call handed that key comes next at once and brings the snapshot up
-    // to date, as every call does before the program waits.
-    if (handedKey || app.EditorKey.empty()) UpdateCrashSnapshot(app);
-    // A call with no key only repaints: sleep until there is one.
-    if (app.EditorKey.empty()) WaitForKey(app.sv);
+    if (app.EditorKey.empty()) {
+      // No key is waiting: the page goes to the terminal first, then the
+      // snapshot is brought up to date, then the program sleeps until a key.
+      ShowPage(app.sv);
+      UpdateCrashSnapshot(app);
+      WaitForKey(app.sv);
+    } else if (handedKey) {
+      // A call handed no key that hands one back only looked for it; the
+      // call handed that key comes next at once and brings the snapshot up
+      // to date.
+      UpdateCrashSnapshot(app);
+    }
   } while (app.EditorKey != kEscapeKey);
   ClearMessageRows(app, kSubjectRow, kAnswerRow);
   return Screen::Checks;

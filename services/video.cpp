@@ -159,6 +159,10 @@ void DrawBox(Services& sv, int row1, int col1, int row2, int col2, int style, in
   across(row2, f.bl, f.br);
 }
 
+void ShowPage(Services& sv) {
+  sv.platform.present();
+}
+
 void ColorRect(Services& sv, int row1, int col1, int row2, int col2, int colour) {
   DisplayType(sv);
   Clipped c = Clip(row1, col1, row2, col2);

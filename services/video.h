@@ -45,6 +45,9 @@ void PrintBufferBlock(Services& sv, const char* buffer, int stride, int count, i
                       int width, int colour);
 void DrawBox(Services& sv, int row1, int col1, int row2, int col2, int style, int colour);
 void ColorRect(Services& sv, int row1, int col1, int row2, int col2, int colour);
+// Shows the page now, as a wait for a key would (the terminal is sent only
+// the cells that changed).
+void ShowPage(Services& sv);
 // Every cell of the page a blank in `colour`.
 void ClearPage(Services& sv, int colour);
 
