@@ -24,6 +24,10 @@ TEST(TerminalCaps, FormatGivesWhatTparmGives) {
       ADD_FAILURE() << "no terminfo entry for " << term;
       continue;
     }
+    // Each entry is let go before the next is loaded.
+    struct Release {
+      ~Release() { del_curterm(set_curterm(nullptr)); }
+    } release;
     const std::vector<std::pair<const char*, const std::string*>> one = {
         {"hpa", &caps.hpa},     {"vpa", &caps.vpa},     {"cuf", &caps.cuf},
         {"cub", &caps.cub},     {"cuu", &caps.cuu},     {"cud", &caps.cud},
