@@ -3,8 +3,8 @@
 
 #include "app/screen_layout.h"
 
-#include <getopt.h>
 #include <fcntl.h>
+#include <getopt.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
