@@ -35,6 +35,16 @@ int LastTextLine(const LineArray& text) {
   return 0;
 }
 
+// Whether line `last` (1 or more) is the last line of `text` that holds more
+// than blanks; looks at the lines below it only when it holds more itself.
+bool LastTextLineIs(const LineArray& text, int last) {
+  if (last > UpperBound(text) || LengthWithoutTrailingBlanks(text[static_cast<size_t>(last)]) == 0)
+    return false;
+  for (int i = last + 1; i <= UpperBound(text); ++i)
+    if (LengthWithoutTrailingBlanks(text[static_cast<size_t>(i)]) != 0) return false;
+  return true;
+}
+
 // Line `i` without its trailing blanks.
 std::string_view TrimmedLine(const LineArray& text, int i) {
   const std::string_view line = text[static_cast<size_t>(i)];
@@ -124,7 +134,7 @@ std::string EmergencyText(AppContext& app) {
   const LineArray& text = app.DescriptionLines;
   const int last = LastTextLine(text);
   if (last == 0) return {};
-  if (last == LastTextLine(app.SavedText)) {
+  if (LastTextLineIs(app.SavedText, last)) {
     int same = 1;
     while (same <= last &&
            (text[static_cast<size_t>(same)] == app.SavedText[static_cast<size_t>(same)] ||
@@ -133,6 +143,7 @@ std::string EmergencyText(AppContext& app) {
     if (same > last) return {};
   }
   std::string data;
+  data.reserve(static_cast<size_t>(last) * (kLineWidth + 2));
   for (int i = 1; i <= last; ++i) {
     data += TrimmedLine(text, i);
     data += "\r\n";
@@ -182,17 +193,19 @@ void UpdateCrashSnapshot(AppContext& app) {
   from.fileSaved = app.FileSaved;
   if (!sameText) from.text = app.DescriptionLines;
   if (!sameSaved) from.saved = app.SavedText;
-  CrashSnapshot snapshot;
-  snapshot.bytes = EmergencyText(app);
-  if (!snapshot.bytes.empty()) {
-    // Where the copy goes changes only with the file worked on.
-    if (app.CrashSnapshotFor != app.FilePath || app.CrashSnapshotShown.bytes.empty()) {
-      snapshot.directories = EmergencyDirectories(app, snapshot.name);
-    } else {
-      snapshot.directories = app.CrashSnapshotShown.directories;
-      snapshot.name = app.CrashSnapshotShown.name;
-    }
+  std::string bytes = EmergencyText(app);
+  CrashSnapshot& shown = app.CrashSnapshotShown;
+  if (!bytes.empty() && !shown.bytes.empty() && app.CrashSnapshotFor == app.FilePath) {
+    // Where the copy goes changes only with the file worked on: only the
+    // text is new.
+    if (bytes == shown.bytes) return;
+    shown.bytes = std::move(bytes);
+    SetCrashSnapshot(app.sv, shown);
+    return;
   }
+  CrashSnapshot snapshot;
+  snapshot.bytes = std::move(bytes);
+  if (!snapshot.bytes.empty()) snapshot.directories = EmergencyDirectories(app, snapshot.name);
   if (snapshot == app.CrashSnapshotShown && app.CrashSnapshotFor == app.FilePath) return;
   SetCrashSnapshot(app.sv, snapshot);
   app.CrashSnapshotShown = std::move(snapshot);

@@ -171,6 +171,12 @@ TEST_F(EmergencySaveTest, NothingToLoseWritesNothing) {
       {"never edited", [](AppContext& a) { a.editorState.TextChanged = kFalse; }},
       {"saved", [](AppContext& a) { a.FileSaved = kTrue; }},
       {"as on disk", [](AppContext& a) { KeepAsSaved(a); }},
+      {"as on disk but for trailing blanks",
+       [](AppContext& a) {
+         KeepAsSaved(a);
+         for (std::string& line : a.SavedText) line = TrimTrailingBlanks(line);
+         a.DescriptionLines[1] += "  ";
+       }},
       {"all blank",
        [](AppContext& a) {
          for (int i = 1; i <= 15; ++i) a.DescriptionLines[i] = std::string(45, ' ');
@@ -183,6 +189,21 @@ TEST_F(EmergencySaveTest, NothingToLoseWritesNothing) {
     EXPECT_EQ(Save(&notice), "") << c.what;
     EXPECT_EQ(notice, "") << c.what;  // nothing to say
     EXPECT_FALSE(FileThere(start.file("FILE_ID.DIZ.save"))) << c.what;
+  }
+}
+
+// A text that matches the one on disk line for line but for a further
+// line on disk (or one more of its own) is a change: it is written.
+TEST_F(EmergencySaveTest, ALineMoreOrLessThanOnDiskIsAChange) {
+  for (const int extra : {4, 3}) {
+    SetUp();
+    KeepAsSaved(app);
+    if (extra == 4) app.SavedText[4] = "further line";        // on disk only
+    if (extra == 3) app.SavedText[3] = std::string(45, ' ');  // the 50 x's are new
+    const std::string written = Save();
+    ASSERT_FALSE(written.empty()) << extra;
+    EXPECT_EQ(ReadFile(written), kExpected) << extra;
+    ASSERT_EQ(unlink(written.c_str()), 0);
   }
 }
 
