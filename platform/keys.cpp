@@ -118,6 +118,7 @@ const NameTable& Names() {
     }
     t.add("C-?", std::string(1, '\x7f'));
     t.add("lt", "<");
+    t.add("gt", ">");  // for Shift with it: <S-gt>
     t.add("NoOp", ExtendedKey(scan::kNoOp));
     t.add("C-2", ExtendedKey(scan::kCtrl2));
     t.add("S-Tab", ExtendedKey(scan::kShiftTab), true);
@@ -144,7 +145,8 @@ std::string InnerName(const KeyString& key, bool shift) {
   const NameTable& t = Names();
   if (auto it = t.byKey.find({key, shift}); it != t.byKey.end()) return it->second;
   if (shift) {
-    if (Printable(key)) return "S-" + key;
+    // `>` would end the name it is in.
+    if (Printable(key)) return key == ">" ? "S-gt" : "S-" + key;
     const std::string plain = InnerName(key, false);
     return plain.empty() ? "" : "S-" + plain;
   }

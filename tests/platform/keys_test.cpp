@@ -15,11 +15,14 @@ std::vector<KeyEvent> Parsed(const std::string& text) {
 }
 
 TEST(KeyNames, EveryNamedKeyRoundTrips) {
-  // Every one-byte code, and every extended code with and without Shift,
+  // Every one-byte code, every printable character with Shift (as the
+  // keypad's digits come), and every extended code with and without Shift,
   // by the name KeyName gives it.
   std::vector<KeyEvent> all;
   for (int code = 0; code < 256; ++code) {
     all.push_back(KeyEvent{std::string(1, static_cast<char>(code)), false});
+    if (code >= 32 && code < 127)
+      all.push_back(KeyEvent{std::string(1, static_cast<char>(code)), true});
     all.push_back(KeyEvent{ExtendedKey(code), false});
     all.push_back(KeyEvent{ExtendedKey(code), true});
   }
@@ -51,6 +54,9 @@ TEST(KeyNames, KeysByName) {
       {" ", " ", false},
       {"<lt>", "<", false},
       {">", ">", false},
+      {"<gt>", ">", false},
+      {"<S-gt>", ">", true},
+      {"<S-lt>", "<", true},
       {"<BS>", std::string(1, ctrl::kBackspace), false},
       {"<Tab>", "\t", false},
       {"<Enter>", "\r", false},
@@ -89,7 +95,11 @@ TEST(KeyNames, KeysByName) {
     ASSERT_EQ(keys.size(), 1u) << c.text;
     EXPECT_EQ(keys[0].key, c.key) << c.text;
     EXPECT_EQ(keys[0].shift, c.shift) << c.text;
-    EXPECT_EQ(KeyName(keys[0]), c.text == std::string("<Char-127>") ? "<C-?>" : c.text) << c.text;
+    // Two keys have a shorter name than the one parsed.
+    const std::string shortest = c.text == std::string("<Char-127>") ? "<C-?>"
+                                 : c.text == std::string("<gt>")     ? ">"
+                                                                     : c.text;
+    EXPECT_EQ(KeyName(keys[0]), shortest) << c.text;
   }
 }
 
