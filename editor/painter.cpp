@@ -60,7 +60,9 @@ void PaintFrame(EditorContext& ed) {
   Services& sv = ed.sv;
   const int top = st.ScreenRow - 1, bottom = st.ScreenRow + st.WindowRows;
   const int left = st.ScreenColumn - 1, right = st.ScreenColumn + st.WindowColumns;
-  auto put = [&](char c, int row, int col, int attr) { PutCell(sv, c, row, col, attr); };
+  auto put = [&](char c, int row, int col, int attr) {
+    PrintAt(sv, std::string_view(&c, 1), row, col, attr);
+  };
   std::string& buffer = ed.paintRow;
   put(kDiamond, top, left, ed.FrameColour);
   PrintPadded(sv, RulerFrom(ed, st.ViewColumn), st.WindowColumns, top, st.ScreenColumn, kBarAttr);

@@ -25,16 +25,6 @@ void SplitAttr(int attr, int& fg, int& bg);
 void PrintAt(Services& sv, std::string_view text, int row, int col, int colour);
 // PrintAt of `text` cut or blank-padded to `width` cells.
 void PrintPadded(Services& sv, std::string_view text, int width, int row, int col, int colour);
-// PrintAt of the one character `ch`, inline: the editor's frame is painted
-// a cell at a time after every key.
-inline void PutCell(Services& sv, char ch, int row, int col, int colour) {
-  if (sv.displayKind == DisplayKind::Undetected) DisplayType(sv);
-  const int index = (row - 1) * kScreenCols + (col - 1);
-  if (index < 0 || index >= kScreenRows * kScreenCols) return;
-  Cell& cell = sv.platform.page.cells[static_cast<size_t>(index)];
-  cell.ch = static_cast<uint8_t>(ch);
-  if ((colour & 0xFF) != 255) cell.attr = static_cast<uint8_t>(colour);
-}
 void PrintAtCursor(Services& sv, const std::string& text, int colour);
 // `count` rows of a text window at the cursor: characters startcol ..
 // startcol + width - 1 of each line, blank-padded.
