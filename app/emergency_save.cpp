@@ -28,21 +28,11 @@ namespace quelp {
 
 namespace {
 
-// The number of the last line that holds more than blanks, 0 for none.
-int LastTextLine(const LineArray& text) {
-  for (int i = UpperBound(text); i >= 1; --i)
-    if (LengthWithoutTrailingBlanks(text[static_cast<size_t>(i)]) != 0) return i;
-  return 0;
-}
-
 // Whether line `last` (1 or more) is the last line of `text` that holds more
 // than blanks; looks at the lines below it only when it holds more itself.
 bool LastTextLineIs(const LineArray& text, int last) {
-  if (last > UpperBound(text) || LengthWithoutTrailingBlanks(text[static_cast<size_t>(last)]) == 0)
-    return false;
-  for (int i = last + 1; i <= UpperBound(text); ++i)
-    if (LengthWithoutTrailingBlanks(text[static_cast<size_t>(i)]) != 0) return false;
-  return true;
+  return last <= UpperBound(text) && !IsBlank(text[static_cast<size_t>(last)]) &&
+         LastNonBlankLine(text, UpperBound(text)) == last;
 }
 
 // Line `i` without its trailing blanks.
@@ -132,7 +122,7 @@ std::string CopyName(const std::string& filePath) {
 std::string EmergencyText(AppContext& app) {
   if (!app.editorState.TextChanged || app.FileSaved) return {};
   const LineArray& text = app.DescriptionLines;
-  const int last = LastTextLine(text);
+  const int last = LastNonBlankLine(text, UpperBound(text));
   if (last == 0) return {};
   if (LastTextLineIs(app.SavedText, last)) {
     int same = 1;

@@ -148,9 +148,7 @@ void PrintDescription(AppContext& app, const std::string& fileName) {
   }
 
   const LineArray& text = app.DescriptionLines;
-  int last = 0;
-  for (int i = MinInt(kDescriptionLines, UpperBound(text)); i >= 1 && last == 0; --i)
-    if (!IsBlank(text[i])) last = i;
+  const int last = LastNonBlankLine(text, kDescriptionLines);
 
   const std::string indent(static_cast<size_t>(placement.indent), ' ');
   if (placement.centred)

@@ -25,13 +25,6 @@ std::string ProposedName(Services& sv, const std::string& filePath) {
   return UpperCase(dir + filePath);
 }
 
-// The last of lines 1 to 10 that is not blank, 0 when all are.
-int LastTextLine(const LineArray& text) {
-  for (int i = MinInt(kDescriptionLines, UpperBound(text)); i >= 1; --i)
-    if (!IsBlank(text[i])) return i;
-  return 0;
-}
-
 Step AskOverwrite(AppContext& app, const std::string& name) {
   const KeyString choice =
       ChoicePrompt(app, true, "<esc> = Cancel ", FitPath("", name, " already exists.", kMessageCol),
@@ -85,7 +78,7 @@ void SaveDescription(AppContext& app, const LineArray& text, const std::string& 
   result = SaveResult::Written;
   const std::string working = UpperCase(filePath);
   std::string name = ProposedName(sv, filePath);
-  const int last = LastTextLine(text);
+  const int last = LastNonBlankLine(text, kDescriptionLines);
 
   for (;;) {
     ClearMessageRows(app, kSubjectRow, kAnswerRow);

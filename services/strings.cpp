@@ -32,6 +32,12 @@ int IsBlank(const std::string& s) {
   return (bits & ~0x20u) == 0 ? kTrue : kFalse;
 }
 
+int LastNonBlankLine(const LineArray& lines, int upTo) {
+  for (int i = MinInt(upTo, UpperBound(lines)); i >= 1; --i)
+    if (!IsBlank(lines[static_cast<size_t>(i)])) return i;
+  return 0;
+}
+
 std::string TrimBlanks(const std::string& s) {
   size_t first = 0, last = s.size();
   while (first < last && Blank(s[first])) ++first;

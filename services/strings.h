@@ -30,6 +30,9 @@ int LeadingBlanks(const std::string& s);
 int FirstCharCode(const std::string& s);
 std::string IntToStr(int n);
 int FindLast(int start, const std::string& text, const std::string& pattern);
+// The last of lines 1 to `upTo` (and the array's end) that is not blank, 0
+// when all are.
+int LastNonBlankLine(const LineArray& lines, int upTo);
 // Element pointers name a place in a line array: `first` is element k.
 int LastNonEmpty(const std::string* elementN, int n);
 void RotateLinesUp(std::string* element0, int n);

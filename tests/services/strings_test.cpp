@@ -70,6 +70,15 @@ TEST(Strings, TrimTrailingBlanksAcrossRunsOfEight) {
   }
 }
 
+TEST(Strings, LastNonBlankLine) {
+  const LineArray text = {"", "a", "  ", "b\0"s, " \0"s, "c"};
+  EXPECT_EQ(LastNonBlankLine(text, 10), 5);  // the array ends first
+  EXPECT_EQ(LastNonBlankLine(text, 4), 3);   // line 4 is all blanks and NULs
+  EXPECT_EQ(LastNonBlankLine(text, 2), 1);
+  EXPECT_EQ(LastNonBlankLine(LineArray(6, "   "), 10), 0);
+  EXPECT_EQ(LastNonBlankLine(LineArray(1), 10), 0);
+}
+
 TEST(Strings, FirstCharCode) {
   EXPECT_EQ(FirstCharCode(""), -1);
   EXPECT_EQ(FirstCharCode("\0"s), 0);
