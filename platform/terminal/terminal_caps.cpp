@@ -112,11 +112,7 @@ bool ExpandPlain(const std::string& capability, int p1, int p2, std::string& out
 // Cursor motions are formatted for every new place the cursor goes to, so
 // the plain ones skip tparm's general interpreter.
 std::string Format(const std::string& capability, int p1) {
-  if (capability.empty()) return {};
-  std::string out;
-  if (ExpandPlain(capability, p1, 0, out)) return out;
-  const char* s = tiparm(capability.c_str(), p1);
-  return s ? WithoutPadding(s) : "";
+  return Format(capability, p1, 0);  // a second parameter it does not name is not read
 }
 
 std::string Format(const std::string& capability, int p1, int p2) {
