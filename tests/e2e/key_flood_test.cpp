@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -39,7 +40,8 @@ class Pane {
     socket_ = (dir_ / "tmux.sock").string();
     int status = -1;
     tmux({"-f", "/dev/null", "new-session", "-d", "-s", "flood", "-x", "80", "-y", "25", "-c",
-          (dir_ / "work").string(), "-e", "TERM=xterm-256color", QUELP_BINARY},
+          (dir_ / "work").string(), "-e", "TERM=xterm-256color", "-e", "HOME=" + dir_.string(),
+          "-e", "TMPDIR=" + dir_.string(), QUELP_BINARY},
          &status);
     started_ = status == 0;
     if (!started_) return;
@@ -56,7 +58,13 @@ class Pane {
       waitpid(controlPid_, nullptr, 0);
     }
     if (tty_ >= 0) close(tty_);
+    const int program =
+        started_ ? std::atoi(tmux({"display-message", "-p", "-t", "flood", "#{pane_pid}"}).c_str())
+                 : 0;
     tmux({"kill-server"});
+    // The hang-up writes the unsaved text to the working directory; the
+    // program ends before the directory goes.
+    if (program > 0) quelp::testing::WaitUntilGone(program, 10s);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }

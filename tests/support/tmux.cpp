@@ -28,19 +28,39 @@ std::string ShellQuote(const std::string& s) {
   return out + "'";
 }
 
-int ParentOf(int pid) {
+// The state letter and parent of a process from /proc; false when there
+// is no such process.
+bool ProcessStat(int pid, char& state, int& ppid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
   auto close = text.rfind(')');
-  if (close == std::string::npos) return 0;
+  if (close == std::string::npos) return false;
   std::istringstream rest(text.substr(close + 2));
+  state = '?';
+  ppid = 0;
+  rest >> state >> ppid;
+  return true;
+}
+
+int ParentOf(int pid) {
   char state;
   int ppid = 0;
-  rest >> state >> ppid;
-  return ppid;
+  return ProcessStat(pid, state, ppid) ? ppid : 0;
 }
 
 }  // namespace
+
+bool WaitUntilGone(int pid, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    char state;
+    int ppid;
+    // A zombie has ended: only its parent's wait is left.
+    if (!ProcessStat(pid, state, ppid) || state == 'Z' || state == 'X') return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
 
 // Runs a program with its arguments (no shell); returns what it wrote on
 // standard output.
@@ -90,7 +110,12 @@ TmuxSession::TmuxSession(TmuxOptions options) {
   // its cursor) can still be read.
   std::string program;
   for (const auto& a : options.command) program += ShellQuote(a) + " ";
-  std::string env = "TERM=" + ShellQuote(options.term) + " LANG=C.UTF-8 LC_ALL=C.UTF-8 ";
+  // Home and temporary directory are the harness's own, so that nothing the
+  // program writes there (an emergency copy when the server goes with text
+  // unsaved) lands in the user's; a test's own setting comes later and wins.
+  std::string env = "TERM=" + ShellQuote(options.term) +
+                    " LANG=C.UTF-8 LC_ALL=C.UTF-8 HOME=" + ShellQuote(scratch_) +
+                    " TMPDIR=" + ShellQuote(scratch_) + " ";
   for (const auto& e : options.environment) {
     auto eq = e.find('=');
     env += e.substr(0, eq + 1) + ShellQuote(e.substr(eq + 1)) + " ";
@@ -131,7 +156,11 @@ TmuxSession::TmuxSession(TmuxOptions options) {
 }
 
 TmuxSession::~TmuxSession() {
+  const int program = programPid();
   tmux({"kill-server"});  // before scratchDir_ goes with the socket
+  // The hang-up may still be writing an emergency copy into the scratch or
+  // working directory: it ends before they are removed.
+  if (program > 0) WaitUntilGone(program, std::chrono::seconds(10));
 }
 
 std::string TmuxSession::tmux(const std::vector<std::string>& args, int* status) {

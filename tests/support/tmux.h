@@ -18,6 +18,10 @@ namespace quelp::testing {
 // standard output; `status` gets its exit status.
 std::string RunCommand(const std::vector<std::string>& args, int* status = nullptr);
 
+// Waits until process `pid` has ended (a zombie counts); false when it is
+// still running after `timeout`.
+bool WaitUntilGone(int pid, std::chrono::milliseconds timeout);
+
 struct TmuxOptions {
   // The program and its arguments; empty: the built quelp binary.
   std::vector<std::string> command;
