@@ -54,14 +54,6 @@ void KeyDecoder::define(const std::string& bytes, const KeyEvent& key) {
   defined_[bytes] = key;
 }
 
-void KeyDecoder::feed(std::string_view bytes, int64_t nowMs) {
-  if (bytes.empty()) return;
-  pending_.append(bytes);
-  heldSince_ = nowMs;
-  decode(false);
-  if (pending_.empty()) heldSince_ = -1;
-}
-
 int64_t KeyDecoder::deadline() const {
   return pending_.empty() ? -1 : heldSince_ + escapeDelayMs_;
 }

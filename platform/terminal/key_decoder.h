@@ -3,6 +3,7 @@
 // and the time they arrived go in, keys come out.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -26,7 +27,18 @@ class KeyDecoder {
   void define(const std::string& bytes, const KeyEvent& key);
 
   // Bytes that arrived at `nowMs` (any monotonic millisecond count).
-  void feed(std::string_view bytes, int64_t nowMs);
+  void feed(std::string_view bytes, int64_t nowMs) {
+    feed(bytes, [nowMs] { return nowMs; });
+  }
+  // The same with the time asked of `clock` (returning milliseconds), and
+  // only when bytes are held back: the keys that come whole need no clock.
+  template <std::invocable Clock>
+  void feed(std::string_view bytes, Clock&& clock) {
+    if (bytes.empty()) return;
+    pending_.append(bytes);
+    decode(false);
+    heldSince_ = pending_.empty() ? -1 : static_cast<int64_t>(clock());
+  }
   // When bytes are held back, the time at which expire() resolves them;
   // -1 when nothing is held back.
   int64_t deadline() const;

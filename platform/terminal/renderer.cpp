@@ -13,23 +13,22 @@ bool Blank(uint8_t ch) {
   return ch == 0 || ch == ' ' || ch == 0xFF;
 }
 
-// The shortest form of a motion into `out`: the absolute one, the counted
-// one or `one` repeated `n` times (the first of equal lengths in that
-// order; a repeat only under 1000 bytes); false when the terminal has none.
-// Only the lengths are weighed, so only the form taken is copied.
+// The shortest form of a motion: the absolute one, the counted one or
+// `one` repeated `n` times (the first of equal lengths in that order; a
+// repeat only under 1000 bytes); false when the terminal has none. Only
+// lengths are weighed: nothing is copied until a motion is taken.
 bool CheapestMotion(const std::string& absolute, const std::string& counted, const std::string& one,
-                    int n, std::string& out) {
+                    int n, Motion& out) {
   const std::string* pick = nullptr;
   if (!absolute.empty()) pick = &absolute;
   if (!counted.empty() && (!pick || counted.size() < pick->size())) pick = &counted;
   const size_t repeated = one.size() * static_cast<size_t>(n);
   if (!one.empty() && repeated < (pick ? pick->size() : 1000)) {
-    out.clear();
-    for (int i = 0; i < n; ++i) out += one;
+    out = {&one, n};
     return true;
   }
   if (!pick) return false;
-  out = *pick;
+  out = {pick, 1};
   return true;
 }
 
@@ -227,16 +226,16 @@ CellStyle Renderer::targetStyle(const Cell& cell) const {
   return s;
 }
 
-bool Renderer::vertical(int from, int to, std::string& out) {
-  out.clear();
+bool Renderer::vertical(int from, int to, Motion& out) {
+  out = {};
   if (from == to) return true;
   const int n = std::abs(to - from);
   return CheapestMotion(vpaN_.at(to), (to > from ? cudN_ : cuuN_).at(n),
                         to > from ? caps_.cud1 : caps_.cuu1, n, out);
 }
 
-bool Renderer::horizontal(int from, int to, std::string& out) {
-  out.clear();
+bool Renderer::horizontal(int from, int to, Motion& out) {
+  out = {};
   if (from == to) return true;
   const int n = std::abs(to - from);
   return CheapestMotion(hpaN_.at(to), (to > from ? cufN_ : cubN_).at(n),
@@ -255,51 +254,83 @@ const std::string& Renderer::absolute(int row, int col) {
 // rewriting the cells in between counts the rendition it leaves behind.
 void Renderer::moveTo(int row, int col, const Page& page) {
   if (termRow_ == row && termCol_ == col) return;
-  std::string best = absolute(row, col);
+  const std::string& whole = absolute(row, col);
+  enum class Way { kAbsolute, kRelative, kReturn } way = Way::kAbsolute;
+  size_t best = whole.size();
+  Motion v, h, fromStart;
   if (termRow_ > 0) {
-    std::string v, h;
     const bool past = termCol_ > cols_;  // only CR or an absolute move is safe there
-    if (!past && vertical(termRow_, row, v) && horizontal(termCol_, col, h) &&
-        v.size() + h.size() < best.size())
-      best = v + h;
-    if (!caps_.cr.empty() && vertical(termRow_, row, v) && horizontal(1, col, h) &&
-        caps_.cr.size() + v.size() + h.size() < best.size())
-      best = caps_.cr + v + h;
-    if (!past && termRow_ == row && termCol_ < col) {
-      // Rewrite the cells in between, which show what the page has.
-      std::string rewrite;
-      CellStyle rend = rend_;
-      const CellStyle& want = styles_[page.at(row, col).attr];
-      std::string after, direct;
-      appendSwitch(direct, rend_, rendKnown_, want);
-      bool cheaper = rendKnown_;
-      for (int c = termCol_; c < col && cheaper; ++c) {
-        const Cell& cell = page.at(row, c);
-        const CellStyle& s = styles_[cell.attr];
-        CellStyle to = s;
-        if (Blank(cell.ch) && !s.reverse && !s.underline) {
-          to = rend;
-          to.bg = s.bg;
-          to.reverse = false;
-          to.underline = false;
-        }
-        appendSwitch(rewrite, rend, true, to);
-        rend = to;
-        AppendUtf8(rewrite, GlyphForCell(cell.ch));
-        cheaper = rewrite.size() < best.size() + direct.size();
-      }
-      appendSwitch(after, rend, true, want);
-      if (cheaper && rewrite.size() + after.size() < best.size() + direct.size()) {
-        out_ += rewrite;
-        rend_ = rend;
-        termCol_ = col;
-        return;
-      }
+    const bool upOrDown = vertical(termRow_, row, v);
+    if (!past && upOrDown && horizontal(termCol_, col, h) && v.size() + h.size() < best) {
+      best = v.size() + h.size();
+      way = Way::kRelative;
     }
+    if (!caps_.cr.empty() && upOrDown && horizontal(1, col, fromStart) &&
+        caps_.cr.size() + v.size() + fromStart.size() < best) {
+      best = caps_.cr.size() + v.size() + fromStart.size();
+      way = Way::kReturn;
+    }
+    if (!past && rendKnown_ && termRow_ == row && termCol_ < col && rewrite(row, col, page, best))
+      return;
   }
-  out_ += best;
+  switch (way) {
+    case Way::kAbsolute:
+      out_ += whole;
+      break;
+    case Way::kRelative:
+      v.appendTo(out_);
+      h.appendTo(out_);
+      break;
+    case Way::kReturn:
+      out_ += caps_.cr;
+      v.appendTo(out_);
+      fromStart.appendTo(out_);
+      break;
+  }
   termRow_ = row;
   termCol_ = col;
+}
+
+// Moves right along the row by writing again the cells in between (which
+// show what the page has) when that, with the switch to the target cell's
+// rendition it then needs, is shorter than a motion of `motion` bytes with
+// the switch from the present rendition.
+bool Renderer::rewrite(int row, int col, const Page& page, size_t motion) {
+  const CellStyle& want = styles_[page.at(row, col).attr];
+  scratch_.clear();
+  appendSwitch(scratch_, rend_, true, want);
+  const size_t limit = motion + scratch_.size();
+  // Every cell costs a byte at least.
+  if (static_cast<size_t>(col - termCol_) >= limit) return false;
+  const size_t start = out_.size();
+  CellStyle rend = rend_;
+  for (int c = termCol_; c < col; ++c) {
+    const Cell& cell = page.at(row, c);
+    const CellStyle& s = styles_[cell.attr];
+    CellStyle to = s;
+    if (Blank(cell.ch) && !s.reverse && !s.underline) {
+      to = rend;
+      to.bg = s.bg;
+      to.reverse = false;
+      to.underline = false;
+    }
+    appendSwitch(out_, rend, true, to);
+    rend = to;
+    AppendUtf8(out_, GlyphForCell(cell.ch));
+    if (out_.size() - start >= limit) {
+      out_.resize(start);
+      return false;
+    }
+  }
+  scratch_.clear();
+  appendSwitch(scratch_, rend, true, want);
+  if (out_.size() - start + scratch_.size() >= limit) {
+    out_.resize(start);
+    return false;
+  }
+  rend_ = rend;
+  termCol_ = col;
+  return true;
 }
 
 void Renderer::put(int row, int col, const Cell& cell) {

@@ -36,6 +36,16 @@ class MotionTable {
   std::vector<bool> done_;
 };
 
+// A cursor motion: `seq` written `times` times (none: no motion).
+struct Motion {
+  const std::string* seq = nullptr;
+  int times = 0;
+  size_t size() const { return seq ? seq->size() * static_cast<size_t>(times) : 0; }
+  void appendTo(std::string& out) const {
+    for (int i = 0; i < times; ++i) out += *seq;
+  }
+};
+
 // Where an update's bytes go: once per update that changes anything.
 using OutputSink = std::function<void(std::string_view bytes)>;
 
@@ -74,10 +84,11 @@ class Renderer {
   void appendSwitch(std::string& out, const CellStyle& from, bool known, const CellStyle& to) const;
   void makeSwitch(std::string& out, const CellStyle& from, bool known, const CellStyle& to) const;
   CellStyle targetStyle(const Cell& cell) const;
-  bool vertical(int from, int to, std::string& out);
-  bool horizontal(int from, int to, std::string& out);
+  bool vertical(int from, int to, Motion& out);
+  bool horizontal(int from, int to, Motion& out);
   const std::string& absolute(int row, int col);
   void moveTo(int row, int col, const Page& page);
+  bool rewrite(int row, int col, const Page& page, size_t motion);
   void put(int row, int col, const Cell& cell);
   void beginRedraw();
   void placeCursor(const CursorState& cursor, const Page& page);
@@ -119,6 +130,7 @@ class Renderer {
   int shape_ = -1;       // 0 underline, 1 block, -1 not sent
 
   std::string out_;
+  std::string scratch_;                // a switch weighed before it is written
   size_t saveAt_ = std::string::npos;  // where in out_ the cursor could be saved
   CellStyle savedRend_;
   bool savedRendKnown_ = false;

@@ -121,7 +121,8 @@ class TerminalPlatform : public Platform {
   // Reads what has arrived, waiting at most `timeoutMs` (0: not at all,
   // -1: until something comes) and acts on signals.
   void pump(int timeoutMs);
-  void readInput(int64_t now, bool gone);
+  template <class Clock>
+  void readInput(Clock& clock, bool gone);
   void addConsoleShift(size_t firstNew);
   void handleSignals();
   void leaveTerminal();
@@ -320,8 +321,8 @@ void TerminalPlatform::resize() {
 // (which makes the kernel flush the terminal's input work, the costliest
 // part of a key), it sleeps until input or a signal comes.
 void TerminalPlatform::pump(int timeoutMs) {
-  // The clock is read only when a lone Escape waits for its deadline or
-  // input comes: a look for a key with neither costs no clock reads.
+  // The clock is read only when a lone Escape (or the start of a sequence)
+  // waits for its deadline: the common key costs no clock read.
   const int64_t escDeadline = decoder_.deadline();
   if (escDeadline >= 0) {
     // A lone Escape is decided at its deadline, also in a wait without one.
@@ -342,16 +343,18 @@ void TerminalPlatform::pump(int timeoutMs) {
     }
   }
   if (signalled) handleSignals();
-  if (!input && escDeadline < 0) return;
-  const int64_t now = MonotonicMs();
-  if (input) readInput(now, gone);
-  decoder_.expire(now);
+  // The clock is read once, and only when bytes are held back.
+  int64_t now = -1;
+  auto clock = [&now] { return now >= 0 ? now : now = MonotonicMs(); };
+  if (input) readInput(clock, gone);
+  if (decoder_.deadline() >= 0) decoder_.expire(clock());
 }
 
 // Reads all that has come. An edge may be left over from bytes an earlier
 // read already took, so the terminal is asked how much is waiting before a
 // read that could otherwise block.
-void TerminalPlatform::readInput(int64_t now, bool gone) {
+template <class Clock>
+void TerminalPlatform::readInput(Clock& clock, bool gone) {
   char buf[4096];
   for (;;) {
     int waiting = 0;
@@ -360,7 +363,7 @@ void TerminalPlatform::readInput(int64_t now, bool gone) {
     if (got > 0) {
       readErrors_ = 0;
       size_t before = queue_.size();
-      decoder_.feed(std::string_view(buf, static_cast<size_t>(got)), now);
+      decoder_.feed(std::string_view(buf, static_cast<size_t>(got)), clock);
       if (console_) addConsoleShift(before);
       if (static_cast<size_t>(got) < sizeof buf) return;
       continue;
