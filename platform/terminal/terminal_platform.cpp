@@ -5,6 +5,7 @@
 #include <linux/tiocl.h>
 #include <sys/epoll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -130,12 +131,21 @@ class TerminalPlatform : public Platform {
   void restoreTerminal();
   [[noreturn]] void endProgram(int sig, bool endOfInput);
   void resize();
+  void openKeys();
   bool tooSmall() const { return rows_ < kMinRows || cols_ < kMinCols; }
   // A key is there for the program: keys typed while the window is too
   // small wait until the page is shown again.
   bool keyReady() const { return !queue_.empty() && !tooSmall(); }
 
   int fd_ = STDIN_FILENO;
+  // Where keys are read: a non-blocking descriptor of the program's own on
+  // the terminal, or standard input when the terminal cannot be opened
+  // again (then each read is preceded by a look at how much is waiting).
+  int keysFd_ = STDIN_FILENO;
+  bool keysNonBlocking_ = false;
+  // The last read emptied the terminal's queue; the next look for a key
+  // answers from it (see peekKey).
+  bool justEmptied_ = false;
   int epoll_ = -1;
   int out_ = STDOUT_FILENO;
   termios saved_{};
@@ -183,6 +193,7 @@ bool TerminalPlatform::start(std::string& why) {
 
   char arg = TIOCL_GETSHIFTSTATE;
   console_ = ioctl(fd_, TIOCLINUX, &arg) == 0;
+  openKeys();
 
   // What the signals did before is what they go back to at the end.
   term::RecordSignalDispositions();
@@ -190,7 +201,7 @@ bool TerminalPlatform::start(std::string& why) {
   term::InstallSignalHandlers(fd_, saved_, restoreBytes());
   epoll_ = epoll_create1(EPOLL_CLOEXEC);
   if (epoll_ < 0) return false;
-  for (int fd : {fd_, term::SignalWakeFd()}) {
+  for (int fd : {keysFd_, term::SignalWakeFd()}) {
     if (fd < 0) continue;
     epoll_event ev{};
     ev.events = EPOLLIN | EPOLLET;
@@ -204,6 +215,29 @@ TerminalPlatform::~TerminalPlatform() {
   restoreTerminal();
   term::RemoveSignalHandlers();
   if (epoll_ >= 0) close(epoll_);
+  if (keysFd_ != STDIN_FILENO) close(keysFd_);
+}
+
+// The terminal opened again by its name, for reading only and without
+// blocking: a descriptor of its own, so that the shell's standard input
+// keeps its modes (O_NONBLOCK belongs to the open file, which the shell
+// shares). A wake-up for bytes an earlier read already took then costs a
+// read that returns at once, instead of a look at how much is waiting
+// before every read.
+void TerminalPlatform::openKeys() {
+  const char* name = ttyname(STDIN_FILENO);
+  if (!name) return;
+  const int fd = open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat a {
+  }, b{};
+  // The same terminal as standard input, not another device under its name.
+  if (!isatty(fd) || fstat(fd, &a) != 0 || fstat(STDIN_FILENO, &b) != 0 || a.st_rdev != b.st_rdev) {
+    close(fd);
+    return;
+  }
+  keysFd_ = fd;
+  keysNonBlocking_ = true;
 }
 
 // What puts the terminal back: normal video, the cursor visible in its
@@ -330,12 +364,13 @@ void TerminalPlatform::pump(int timeoutMs) {
     if (timeoutMs < 0 || timeoutMs > escDeadline - now)
       timeoutMs = static_cast<int>(std::max<int64_t>(0, escDeadline - now));
   }
+  justEmptied_ = false;
   epoll_event events[2];
   int n = epoll_wait(epoll_, events, 2, timeoutMs);
   const bool interrupted = n < 0 && errno == EINTR;
   bool signalled = interrupted, input = false, gone = false;
   for (int i = 0; i < n; ++i) {
-    if (events[i].data.fd == fd_) {
+    if (events[i].data.fd == keysFd_) {
       input = true;
       gone = gone || (events[i].events & (EPOLLHUP | EPOLLERR)) != 0;
     } else {
@@ -351,21 +386,26 @@ void TerminalPlatform::pump(int timeoutMs) {
 }
 
 // Reads all that has come. An edge may be left over from bytes an earlier
-// read already took, so the terminal is asked how much is waiting before a
-// read that could otherwise block.
+// read already took: the non-blocking read then finds nothing; on standard
+// input the terminal is asked how much is waiting before a read that
+// could otherwise block.
 template <class Clock>
 void TerminalPlatform::readInput(Clock& clock, bool gone) {
   char buf[4096];
   for (;;) {
     int waiting = 0;
-    if (!gone && ioctl(fd_, FIONREAD, &waiting) == 0 && waiting <= 0) return;
-    ssize_t got = read(fd_, buf, sizeof buf);
+    if (!keysNonBlocking_ && !gone && ioctl(keysFd_, FIONREAD, &waiting) == 0 && waiting <= 0)
+      return;
+    ssize_t got = read(keysFd_, buf, sizeof buf);
     if (got > 0) {
       readErrors_ = 0;
       size_t before = queue_.size();
       decoder_.feed(std::string_view(buf, static_cast<size_t>(got)), clock);
       if (console_) addConsoleShift(before);
-      if (static_cast<size_t>(got) < sizeof buf) return;
+      if (static_cast<size_t>(got) < sizeof buf) {
+        justEmptied_ = true;
+        return;
+      }
       continue;
     }
     if (got < 0 && errno == EINTR) continue;
@@ -385,9 +425,17 @@ void TerminalPlatform::addConsoleShift(size_t firstNew) {
   for (size_t i = firstNew; i < queue_.size(); ++i) term::AddModifiers(queue_[i], mods);
 }
 
-// A key read polls only when no key is waiting.
+// A key read polls only when no key is waiting. The first look after a
+// read that emptied the terminal's queue answers from that read: a key
+// typed since then is found by the wait that comes next (at worst the
+// page is shown once more on the way through a paste).
 const KeyEvent* TerminalPlatform::peekKey() {
-  if (!keyReady()) pump(0);
+  if (!keyReady()) {
+    if (justEmptied_)
+      justEmptied_ = false;
+    else
+      pump(0);
+  }
   if (!keyReady()) return nullptr;
   lastShift_ = queue_.front().shift;
   return &queue_.front();
