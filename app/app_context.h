@@ -57,6 +57,7 @@ struct AppContext {
     LineArray text, saved;
     int16_t textChanged = 0;
     int fileSaved = 0;
+    std::string bytes;  // room for the next snapshot's text
   } CrashSnapshotFrom;
 };
 

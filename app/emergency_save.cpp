@@ -120,25 +120,30 @@ std::string CopyName(const std::string& filePath) {
 // goes when nothing else can save it, so it holds every character even
 // where that makes it no valid description.
 std::string EmergencyText(AppContext& app) {
-  if (!app.editorState.TextChanged || app.FileSaved) return {};
+  std::string data;
+  EmergencyTextInto(app, data);
+  return data;
+}
+
+void EmergencyTextInto(AppContext& app, std::string& data) {
+  data.clear();
+  if (!app.editorState.TextChanged || app.FileSaved) return;
   const LineArray& text = app.DescriptionLines;
   const int last = LastNonBlankLine(text, UpperBound(text));
-  if (last == 0) return {};
+  if (last == 0) return;
   if (LastTextLineIs(app.SavedText, last)) {
     int same = 1;
     while (same <= last &&
            (text[static_cast<size_t>(same)] == app.SavedText[static_cast<size_t>(same)] ||
             TrimmedLine(text, same) == TrimmedLine(app.SavedText, same)))
       ++same;
-    if (same > last) return {};
+    if (same > last) return;
   }
-  std::string data;
   data.reserve(static_cast<size_t>(last) * (kLineWidth + 2));
   for (int i = 1; i <= last; ++i) {
     data += TrimmedLine(text, i);
     data += "\r\n";
   }
-  return data;
 }
 
 std::vector<std::string> EmergencyDirectories(AppContext& app, std::string& name) {
@@ -168,33 +173,53 @@ std::vector<std::string> EmergencyDirectories(AppContext& app, std::string& name
   return dirs;
 }
 
+namespace {
+
+// Makes `copy` equal to `lines`, line by line; whether anything differed.
+bool Follow(LineArray& copy, const LineArray& lines) {
+  if (copy.size() != lines.size()) {
+    copy = lines;
+    return true;
+  }
+  bool changed = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (copy[i] != lines[i]) {
+      copy[i] = lines[i];
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+}  // namespace
+
 void UpdateCrashSnapshot(AppContext& app) {
   // The snapshot follows from the text, the text on disk, the two flags
   // and the file's name alone: while none of them changes (a cursor move,
   // a key that changes nothing), it is not made again.
   auto& from = app.CrashSnapshotFrom;
-  const bool sameText = from.made && from.text == app.DescriptionLines;
-  const bool sameSaved = from.made && from.saved == app.SavedText;
-  if (sameText && sameSaved && from.textChanged == app.editorState.TextChanged &&
+  const bool first = !from.made;
+  const bool textMoved = Follow(from.text, app.DescriptionLines);
+  const bool savedMoved = Follow(from.saved, app.SavedText);
+  if (!first && !textMoved && !savedMoved && from.textChanged == app.editorState.TextChanged &&
       from.fileSaved == app.FileSaved && app.CrashSnapshotFor == app.FilePath)
     return;
   from.made = true;
   from.textChanged = app.editorState.TextChanged;
   from.fileSaved = app.FileSaved;
-  if (!sameText) from.text = app.DescriptionLines;
-  if (!sameSaved) from.saved = app.SavedText;
-  std::string bytes = EmergencyText(app);
+  std::string& bytes = from.bytes;
+  EmergencyTextInto(app, bytes);
   CrashSnapshot& shown = app.CrashSnapshotShown;
   if (!bytes.empty() && !shown.bytes.empty() && app.CrashSnapshotFor == app.FilePath) {
     // Where the copy goes changes only with the file worked on: only the
-    // text is new.
+    // text is new. The two buffers trade places, so neither is made anew.
     if (bytes == shown.bytes) return;
-    shown.bytes = std::move(bytes);
+    shown.bytes.swap(bytes);
     SetCrashSnapshot(app.sv, shown);
     return;
   }
   CrashSnapshot snapshot;
-  snapshot.bytes = std::move(bytes);
+  snapshot.bytes = bytes;
   if (!snapshot.bytes.empty()) snapshot.directories = EmergencyDirectories(app, snapshot.name);
   if (snapshot == app.CrashSnapshotShown && app.CrashSnapshotFor == app.FilePath) return;
   SetCrashSnapshot(app.sv, snapshot);

@@ -113,6 +113,8 @@ void KeepAsSaved(AppContext& app);
 // whole, without trailing blanks, each ended by CR LF; or "" when nothing
 // would be lost.
 std::string EmergencyText(AppContext& app);
+// The same into `data`, whose room is kept from one call to the next.
+void EmergencyTextInto(AppContext& app, std::string& data);
 // Where it goes: the host directories to try in order (the file's own, the
 // start directory, the home directory, then $TMPDIR or /tmp), with the
 // name the copy is named after in `name`.

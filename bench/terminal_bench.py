@@ -386,7 +386,7 @@ def main():
     for tool in ("nano", "mg"):
         if not shutil.which(tool):
             sys.exit(f"{tool} is not installed (scripts/deps.sh installs it)")
-    res = measure(args.quelp, args.idle)
+    res = measure(os.path.abspath(args.quelp), args.idle)
     fl = floor(args.floor_bench)
     text = (f"Measured {time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())} on {machine()}.\n\n"
             + table(res, fl, args.idle))

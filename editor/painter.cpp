@@ -3,6 +3,9 @@
 // indicators, and the block highlight. The editing code changes only the
 // text, the cursor, the view and the block; the window is painted from them
 // after each key, so what it shows never depends on what was there before.
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -35,10 +38,21 @@ std::string_view RulerFrom(const EditorContext& ed, int view) {
   return at < ruler.size() ? ruler.substr(at) : std::string_view();
 }
 
-std::string RightAligned(int n, int width) {
-  std::string digits = IntToStr(n);
-  if (StrLen(digits) >= width) return digits.substr(digits.size() - static_cast<size_t>(width));
-  return std::string(static_cast<size_t>(width) - digits.size(), ' ') + digits;
+// `n` written as IntToStr writes it, right-aligned in `width` (at most 8)
+// characters, or its last `width` characters when it is wider; made in
+// `room`, with no string built for it.
+std::string_view RightAligned(int n, int width, std::array<char, 8>& room) {
+  const int value = static_cast<int16_t>(n);
+  long v = value < 0 ? -static_cast<long>(value) : value;
+  size_t at = room.size();
+  do {
+    room[--at] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v > 0);
+  if (value < 0) room[--at] = '-';
+  const size_t w = static_cast<size_t>(std::clamp(width, 0, static_cast<int>(room.size())));
+  while (room.size() - at < w) room[--at] = ' ';
+  return {room.data() + room.size() - w, w};
 }
 
 // The row of the vertical thumb below the up arrow: where the cursor line
@@ -76,9 +90,10 @@ void PaintFrame(EditorContext& ed) {
   put(kThumb, st.ScreenRow + 1 + VerticalThumb(st), right, kBarAttr);
 
   put(kCornerBottomLeft, bottom, left, ed.FrameColour);
-  PrintAt(sv, RightAligned(st.CursorLine, 4), bottom, st.ScreenColumn, kNumberAttr);
+  std::array<char, 8> digits;
+  PrintAt(sv, RightAligned(st.CursorLine, 4, digits), bottom, st.ScreenColumn, kNumberAttr);
   put(':', bottom, st.ScreenColumn + 4, kSeparatorAttr);
-  PrintAt(sv, RightAligned(st.CursorColumn, 3), bottom, st.ScreenColumn + 5, kNumberAttr);
+  PrintAt(sv, RightAligned(st.CursorColumn, 3, digits), bottom, st.ScreenColumn + 5, kNumberAttr);
   buffer.assign(1, kArrowLeft);
   buffer.append(static_cast<size_t>(MaxInt(st.WindowColumns - 10, 0)), kShade);
   buffer += kArrowRight;

@@ -16,6 +16,14 @@ bool KeepsColour(int colour) {
 // the page: the characters of `text` and then blanks once it runs out.
 void WriteCells(Services& sv, std::string_view text, size_t n, int start, int colour) {
   auto& cells = sv.platform.page.cells;
+  if (n == 1 && text.size() == 1) {
+    // One character (a frame cell, a mark) without the run's set-up.
+    if (start < 0 || start >= static_cast<int>(cells.size())) return;
+    Cell& cell = cells[static_cast<size_t>(start)];
+    cell.ch = static_cast<uint8_t>(text[0]);
+    if (!KeepsColour(colour)) cell.attr = static_cast<uint8_t>(colour);
+    return;
+  }
   const int first = std::max(start, 0);
   const int end = std::min(start + static_cast<int>(n), static_cast<int>(cells.size()));
   if (first >= end) return;

@@ -78,6 +78,10 @@ Renderer::Renderer(const TerminalCaps& caps, ColourMode mode, OutputSink sink)
   // An underline ended by SGR 24 marks the later ECMA-48 SGRs, which end
   // each attribute alone (a VT100's rmul is the reset of all of them).
   ecmaEnds_ = ecma_ && sgrParams(caps_.rmul, rmulP_) && rmulP_ == "24";
+  // Every cursor address is at least as long as the plain one for row and
+  // column 0 (one digit each); one that is not plain has no such bound.
+  std::string corner;
+  cupShortest_ = ExpandPlain(caps_.cup, 0, 0, corner) ? corner.size() : 0;
   out_.reserve(16384);
   setSize(kScreenRows, kScreenCols);
 }
@@ -254,14 +258,13 @@ const std::string& Renderer::absolute(int row, int col) {
 // rewriting the cells in between counts the rendition it leaves behind.
 void Renderer::moveTo(int row, int col, const Page& page) {
   if (termRow_ == row && termCol_ == col) return;
-  const std::string& whole = absolute(row, col);
-  enum class Way { kAbsolute, kRelative, kReturn } way = Way::kAbsolute;
-  size_t best = whole.size();
+  enum class Way { kNone, kAbsolute, kRelative, kReturn } way = Way::kNone;
+  size_t best = std::string::npos;
   Motion v, h, fromStart;
+  const bool past = termCol_ > cols_;  // only CR or an absolute move is safe there
   if (termRow_ > 0) {
-    const bool past = termCol_ > cols_;  // only CR or an absolute move is safe there
     const bool upOrDown = vertical(termRow_, row, v);
-    if (!past && upOrDown && horizontal(termCol_, col, h) && v.size() + h.size() < best) {
+    if (!past && upOrDown && horizontal(termCol_, col, h)) {
       best = v.size() + h.size();
       way = Way::kRelative;
     }
@@ -270,12 +273,23 @@ void Renderer::moveTo(int row, int col, const Page& page) {
       best = caps_.cr.size() + v.size() + fromStart.size();
       way = Way::kReturn;
     }
-    if (!past && rendKnown_ && termRow_ == row && termCol_ < col && rewrite(row, col, page, best))
-      return;
   }
+  // The absolute move wins a tie; it is made only when it can win, as no
+  // cursor address is shorter than the one for the top left corner.
+  const std::string* whole = nullptr;
+  if (best >= cupShortest_ || (row == 1 && col == 1)) {
+    whole = &absolute(row, col);
+    if (whole->size() <= best) {
+      best = whole->size();
+      way = Way::kAbsolute;
+    }
+  }
+  if (!past && rendKnown_ && termRow_ == row && termCol_ < col && rewrite(row, col, page, best))
+    return;
   switch (way) {
+    case Way::kNone:
     case Way::kAbsolute:
-      out_ += whole;
+      out_ += *whole;
       break;
     case Way::kRelative:
       v.appendTo(out_);

@@ -104,6 +104,7 @@ class Renderer {
   // Motion sequences by count or position.
   MotionTable cufN_, cubN_, cuuN_, cudN_, hpaN_, vpaN_;
   std::vector<std::string> cup_;
+  size_t cupShortest_ = 0;  // no cursor address is shorter
 
   // Rendition sequences: the ECMA-48 parameters when every attribute and
   // colour sequence of the terminal is a plain SGR, which lets one
