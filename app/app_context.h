@@ -50,15 +50,8 @@ struct AppContext {
   // made for.
   CrashSnapshot CrashSnapshotShown;
   std::string CrashSnapshotFor;
-  // What that snapshot was made from; while none of it changes, the
-  // snapshot stands as it is.
-  struct {
-    bool made = false;
-    LineArray text, saved;
-    int16_t textChanged = 0;
-    int fileSaved = 0;
-    std::string bytes;  // room for the next snapshot's text
-  } CrashSnapshotFrom;
+  // Room for the next snapshot's text, kept from one key to the next.
+  std::string CrashSnapshotNext;
 };
 
 }  // namespace quelp

@@ -173,46 +173,17 @@ std::vector<std::string> EmergencyDirectories(AppContext& app, std::string& name
   return dirs;
 }
 
-namespace {
-
-// Makes `copy` equal to `lines`, line by line; whether anything differed.
-bool Follow(LineArray& copy, const LineArray& lines) {
-  if (copy.size() != lines.size()) {
-    copy = lines;
-    return true;
-  }
-  bool changed = false;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (copy[i] != lines[i]) {
-      copy[i] = lines[i];
-      changed = true;
-    }
-  }
-  return changed;
-}
-
-}  // namespace
-
 void UpdateCrashSnapshot(AppContext& app) {
-  // The snapshot follows from the text, the text on disk, the two flags
-  // and the file's name alone: while none of them changes (a cursor move,
-  // a key that changes nothing), it is not made again.
-  auto& from = app.CrashSnapshotFrom;
-  const bool first = !from.made;
-  const bool textMoved = Follow(from.text, app.DescriptionLines);
-  const bool savedMoved = Follow(from.saved, app.SavedText);
-  if (!first && !textMoved && !savedMoved && from.textChanged == app.editorState.TextChanged &&
-      from.fileSaved == app.FileSaved && app.CrashSnapshotFor == app.FilePath)
-    return;
-  from.made = true;
-  from.textChanged = app.editorState.TextChanged;
-  from.fileSaved = app.FileSaved;
-  std::string& bytes = from.bytes;
+  // The text is made again each time and compared with the one the
+  // platform holds: as cheap as telling whether the lines changed, and it
+  // cannot miss a change.
+  std::string& bytes = app.CrashSnapshotNext;
   EmergencyTextInto(app, bytes);
   CrashSnapshot& shown = app.CrashSnapshotShown;
   if (!bytes.empty() && !shown.bytes.empty() && app.CrashSnapshotFor == app.FilePath) {
     // Where the copy goes changes only with the file worked on: only the
-    // text is new. The two buffers trade places, so neither is made anew.
+    // text can be new. The two buffers trade places, so neither is made
+    // anew.
     if (bytes == shown.bytes) return;
     shown.bytes.swap(bytes);
     SetCrashSnapshot(app.sv, shown);

@@ -29,8 +29,26 @@ struct Cell {
 
 // The one text page, row after row. Rows and columns are 1-based.
 struct Page {
+  static constexpr uint32_t kEveryRow = (1u << kScreenRows) - 1;
   std::array<Cell, kScreenRows * kScreenCols> cells{};
-  Cell& at(int row, int col) { return cells[(row - 1) * kScreenCols + (col - 1)]; }
+  // The rows written since the terminal last showed the page (bit row - 1):
+  // only these can differ from what it shows. A cell reached through the
+  // non-const at() marks its row; a write to `cells` itself marks its rows
+  // with touch(). A new page has every row marked, and so has a page
+  // assigned in whole: whatever it held before is gone.
+  uint32_t touchedRows = kEveryRow;
+  Page() = default;
+  Page(const Page&) = default;
+  Page& operator=(const Page& other) {
+    cells = other.cells;
+    touchedRows = kEveryRow;
+    return *this;
+  }
+  void touch(int row) { touchedRows |= 1u << ((row - 1) & 31); }
+  Cell& at(int row, int col) {
+    touch(row);
+    return cells[(row - 1) * kScreenCols + (col - 1)];
+  }
   const Cell& at(int row, int col) const { return cells[(row - 1) * kScreenCols + (col - 1)]; }
 };
 

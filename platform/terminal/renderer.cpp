@@ -437,17 +437,21 @@ void Renderer::noteSavePoint() {
 }
 
 void Renderer::update(const Page& page, const CursorState& cursor) {
-  if (valid_ && cursor == lastCursor_ &&
-      std::memcmp(page.cells.data(), shown_.cells.data(), sizeof page.cells) == 0)
-    return;
+  // Rows not written since the last update show what they showed.
+  if (valid_ && cursor == lastCursor_ && page.touchedRows == 0) return;
   out_.clear();
-  if (!valid_) beginRedraw();
+  uint32_t written = page.touchedRows;
+  if (!valid_) {
+    beginRedraw();
+    written = Page::kEveryRow;
+  }
   const int rows = std::min(rows_, kScreenRows);
   const bool lastCellScrolls = caps_.autoMargins && !caps_.eatNewline;
   saveAt_ = std::string::npos;
   if (termRow_ == cursor.row && termCol_ == cursor.col) noteSavePoint();
   for (int r = 1; r <= rows; ++r) {
     const size_t rowStart = static_cast<size_t>((r - 1) * kScreenCols);
+    if (unknown_ == 0 && (written >> (r - 1) & 1u) == 0) continue;
     if (unknown_ == 0 && std::memcmp(&page.cells[rowStart], &shown_.cells[rowStart],
                                      kScreenCols * sizeof(Cell)) == 0)
       continue;

@@ -513,6 +513,7 @@ void TerminalPlatform::present() {
   }
   noticeShown_ = false;
   renderer_->update(page, cursor);
+  page.touchedRows = 0;
 }
 
 }  // namespace

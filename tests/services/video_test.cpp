@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -430,6 +431,52 @@ TEST_F(Screen, ScrollingARectangleOffTheScreenStaysOnTheScreen) {
   EXPECT_EQ(cell(1, 79), before.at(1, 78));
   EXPECT_EQ(cell(1, 78).ch, ' ');
   EXPECT_EQ(cell(1, 77), before.at(1, 77));
+}
+
+}  // namespace
+}  // namespace quelp
+
+namespace quelp {
+namespace {
+
+// Every writer marks the rows it wrote, and only those, so that the
+// terminal platform compares only them with what the terminal shows.
+TEST_F(Screen, WritersMarkTheRowsTheyWrite) {
+  const std::string lines[] = {"one", "two", "three"};
+  const CellBuffer image(6, Cell{'x', 0x1E});
+  struct Case {
+    const char* what;
+    std::function<void(Services&)> write;
+    std::vector<int> rows;
+  } cases[] = {
+      {"one character", [](Services& s) { PrintAt(s, "x", 3, 80, 7); }, {3}},
+      {"a run into the next row", [](Services& s) { PrintAt(s, "abcd", 3, 79, 7); }, {3, 4}},
+      {"a run clipped at the end", [](Services& s) { PrintAt(s, "abcd", 25, 79, 7); }, {25}},
+      {"a padded row", [](Services& s) { PrintPadded(s, "ab", 10, 7, 5, 7); }, {7}},
+      {"a colour", [](Services& s) { ColorRect(s, 2, 1, 3, 80, 0x70); }, {2, 3}},
+      {"a restore", [&](Services& s) { RestoreRect(s, 9, 1, 10, 3, image); }, {9, 10}},
+      {"a scroll", [](Services& s) { ScrollRectUp(s, 5, 1, 6, 80, 1); }, {5, 6}},
+      {"a box", [](Services& s) { DrawBox(s, 11, 1, 13, 5, 1, 7); }, {11, 12, 13}},
+      {"a text block",
+       [&](Services& s) {
+         SetCursorPos(s, 20, 1);
+         PrintTextBlock(s, lines, 3, 1, 10, 7);
+       },
+       {20, 21, 22}},
+      {"the whole page", [](Services& s) { ClearPage(s, 7); }, {}},
+  };
+  for (const Case& c : cases) {
+    platform.page.touchedRows = 0;
+    c.write(sv);
+    uint32_t want = 0;
+    for (int r : c.rows) want |= 1u << (r - 1);
+    if (c.rows.empty()) want = Page::kEveryRow;
+    EXPECT_EQ(platform.page.touchedRows, want) << c.what;
+  }
+  // A page assigned in whole is new in every row.
+  platform.page.touchedRows = 0;
+  platform.page = Page(platform.page);
+  EXPECT_EQ(platform.page.touchedRows, Page::kEveryRow);
 }
 
 }  // namespace

@@ -82,6 +82,9 @@ std::vector<Shown> Road(uint32_t seed, int steps) {
   int thumb = 1;
 
   for (int step = 1; step < steps; ++step) {
+    // Each page marks only the rows its step wrote, as the services mark
+    // the rows they write between two updates.
+    p.touchedRows = 0;
     CursorState& c = s.cursor;
     switch (pick(12)) {
       case 0:
@@ -173,7 +176,10 @@ int RunPlayer() {
   const std::vector<Shown> road = Road(kSeed, kSteps);
   for (size_t i = 0;; ++i) {
     if (i < road.size()) {
+      // The page with the marks of the rows its step wrote (an assignment
+      // marks every row).
       p.page = road[i].page;
+      p.page.touchedRows = road[i].page.touchedRows;
       p.cursor = road[i].cursor;
       p.present();
       std::ofstream("progress.new") << i;
