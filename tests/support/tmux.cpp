@@ -1,6 +1,7 @@
 #include "support/tmux.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,12 +30,19 @@ std::string ShellQuote(const std::string& s) {
 }
 
 // The state letter and parent of a process from /proc; false when there
-// is no such process.
+// is no such process. Read with read(2): a process that ends during the
+// read makes it fail, which a file stream would throw for.
 bool ProcessStat(int pid, char& state, int& ppid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buf[512];
+  const ssize_t n = read(fd, buf, sizeof buf - 1);
+  close(fd);
+  if (n <= 0) return false;
+  const std::string text(buf, static_cast<size_t>(n));
   auto close = text.rfind(')');
-  if (close == std::string::npos) return false;
+  if (close == std::string::npos || close + 2 >= text.size()) return false;
   std::istringstream rest(text.substr(close + 2));
   state = '?';
   ppid = 0;
