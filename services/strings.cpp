@@ -33,8 +33,10 @@ int IsBlank(const std::string& s) {
 }
 
 int LastNonBlankLine(const LineArray& lines, int upTo) {
+  // From the end of each line: a line of text is told at its last
+  // character, not after reading it whole.
   for (int i = MinInt(upTo, UpperBound(lines)); i >= 1; --i)
-    if (!IsBlank(lines[static_cast<size_t>(i)])) return i;
+    if (LengthWithoutTrailingBlanks(lines[static_cast<size_t>(i)]) != 0) return i;
   return 0;
 }
 
