@@ -13,55 +13,36 @@ bool KeepsColour(int colour) {
 }
 
 // Writes `n` cells from cell index `start` onwards, row after row, clipped to
-// the page: the characters of `text` and then blanks once it runs out. The
-// rows are marked as written only when a cell comes out other than it was,
-// so that a page painted again as it stands costs the terminal nothing.
+// the page: the characters of `text` and then blanks once it runs out.
 void WriteCells(Services& sv, std::string_view text, size_t n, int start, int colour) {
   Page& page = sv.platform.page;
   auto& cells = page.cells;
   if (n == 1 && text.size() == 1) {
     // One character (a frame cell, a mark) without the run's set-up.
     if (start < 0 || start >= static_cast<int>(cells.size())) return;
-    Cell& cell = cells[static_cast<size_t>(start)];
-    const Cell want{static_cast<uint8_t>(text[0]),
-                    KeepsColour(colour) ? cell.attr : static_cast<uint8_t>(colour)};
-    if (cell == want) return;
-    cell = want;
     page.touch(start / kScreenCols + 1);
+    Cell& cell = cells[static_cast<size_t>(start)];
+    cell.ch = static_cast<uint8_t>(text[0]);
+    if (!KeepsColour(colour)) cell.attr = static_cast<uint8_t>(colour);
     return;
   }
   const int first = std::max(start, 0);
   const int end = std::min(start + static_cast<int>(n), static_cast<int>(cells.size()));
   if (first >= end) return;
+  for (int row = first / kScreenCols; row <= (end - 1) / kScreenCols; ++row) page.touch(row + 1);
   Cell* __restrict out = cells.data() + first;
   const int skip = first - start;
   const int count = end - first;
   const int given = std::clamp(static_cast<int>(text.size()) - skip, 0, count);
   const auto* __restrict in = reinterpret_cast<const uint8_t*>(text.data()) + skip;
-  // The differences are gathered without a branch per cell.
-  unsigned changed = 0;
   if (KeepsColour(colour)) {
-    for (int i = 0; i < given; ++i) {
-      changed |= out[i].ch ^ in[i];
-      out[i].ch = in[i];
-    }
-    for (int i = given; i < count; ++i) {
-      changed |= out[i].ch ^ ' ';
-      out[i].ch = ' ';
-    }
+    for (int i = 0; i < given; ++i) out[i].ch = in[i];
+    for (int i = given; i < count; ++i) out[i].ch = ' ';
   } else {
     const auto attr = static_cast<uint8_t>(colour);
-    for (int i = 0; i < given; ++i) {
-      changed |= (out[i].ch ^ in[i]) | (out[i].attr ^ attr);
-      out[i] = Cell{in[i], attr};
-    }
-    for (int i = given; i < count; ++i) {
-      changed |= (out[i].ch ^ ' ') | (out[i].attr ^ attr);
-      out[i] = Cell{' ', attr};
-    }
+    for (int i = 0; i < given; ++i) out[i] = Cell{in[i], attr};
+    std::fill(out + given, out + count, Cell{' ', attr});
   }
-  if (changed == 0) return;
-  for (int row = first / kScreenCols; row <= (end - 1) / kScreenCols; ++row) page.touch(row + 1);
 }
 
 int CellIndex(int row, int col) {

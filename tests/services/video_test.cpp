@@ -473,18 +473,6 @@ TEST_F(Screen, WritersMarkTheRowsTheyWrite) {
     if (c.rows.empty()) want = Page::kEveryRow;
     EXPECT_EQ(platform.page.touchedRows, want) << c.what;
   }
-  // Cells written again as they are mark nothing; one changed cell, or a
-  // changed colour alone, marks its row.
-  PrintPadded(sv, "same text", 20, 8, 1, 0x1E);
-  PrintAt(sv, "+", 9, 5, 0x1E);
-  platform.page.touchedRows = 0;
-  PrintPadded(sv, "same text", 20, 8, 1, 0x1E);
-  PrintAt(sv, "+", 9, 5, 0x1E);
-  PrintAt(sv, "+", 9, 5, 255);
-  EXPECT_EQ(platform.page.touchedRows, 0u);
-  PrintPadded(sv, "same text", 20, 8, 1, 0x1F);
-  PrintAt(sv, "-", 9, 5, 255);
-  EXPECT_EQ(platform.page.touchedRows, 1u << 7 | 1u << 8);
   // A page assigned in whole is new in every row.
   platform.page.touchedRows = 0;
   platform.page = Page(platform.page);
