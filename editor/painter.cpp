@@ -81,10 +81,8 @@ void PaintFrame(EditorContext& ed) {
   put(kDiamond, top, left, ed.FrameColour);
   PrintPadded(sv, RulerFrom(ed, st.ViewColumn), st.WindowColumns, top, st.ScreenColumn, kBarAttr);
   put(kUpDownArrow, top, right, ed.FrameColour);
-  for (int i = 0; i < st.WindowRows; ++i) {
-    put(kVertical, st.ScreenRow + i, left, ed.FrameColour);
-    put(kShade, st.ScreenRow + i, right, kBarAttr);
-  }
+  PrintColumn(sv, kVertical, st.WindowRows, st.ScreenRow, left, ed.FrameColour);
+  PrintColumn(sv, kShade, st.WindowRows, st.ScreenRow, right, kBarAttr);
   put(kArrowUp, st.ScreenRow, right, kBarAttr);
   put(kArrowDown, st.ScreenRow + st.WindowRows - 1, right, kBarAttr);
   put(kThumb, st.ScreenRow + 1 + VerticalThumb(st), right, kBarAttr);

@@ -95,6 +95,18 @@ void PrintPadded(Services& sv, std::string_view text, int width, int row, int co
   WriteCells(sv, text, static_cast<size_t>(std::max(width, 0)), CellIndex(row, col), colour);
 }
 
+void PrintColumn(Services& sv, char ch, int count, int row, int col, int colour) {
+  DisplayType(sv);
+  if (col < 1 || col > kScreenCols) return;
+  Page& page = sv.platform.page;
+  const int last = std::min(row + count - 1, kScreenRows);
+  for (int r = std::max(row, 1); r <= last; ++r) {
+    Cell& cell = page.at(r, col);
+    cell.ch = static_cast<uint8_t>(ch);
+    if (!KeepsColour(colour)) cell.attr = static_cast<uint8_t>(colour);
+  }
+}
+
 void PrintAtCursor(Services& sv, const std::string& text, int colour) {
   PrintAt(sv, text, sv.platform.cursor.row, sv.platform.cursor.col, colour);
 }

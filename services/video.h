@@ -26,6 +26,9 @@ void PrintAt(Services& sv, std::string_view text, int row, int col, int colour);
 // PrintAt of `text` cut or blank-padded to `width` cells.
 void PrintPadded(Services& sv, std::string_view text, int width, int row, int col, int colour);
 void PrintAtCursor(Services& sv, const std::string& text, int colour);
+// `ch` in `count` cells down from (row, col), each in `colour` (255: each
+// cell keeps its own), clipped to the page.
+void PrintColumn(Services& sv, char ch, int count, int row, int col, int colour);
 // `count` rows of a text window at the cursor: characters startcol ..
 // startcol + width - 1 of each line, blank-padded.
 void PrintTextBlock(Services& sv, const std::string* first, int count, int startcol, int width,

@@ -165,6 +165,21 @@ TEST_F(Screen, PrintAtCursorWritesAtTheCursorWithoutMovingIt) {
   EXPECT_EQ(CursorCol(sv), 20);
 }
 
+TEST_F(Screen, ColumnGoesDownAndStopsAtTheLastRow) {
+  PrintColumn(sv, '\xB3', 3, 23, 80, 0x1E);
+  for (int r = 23; r <= 25; ++r) EXPECT_EQ(cell(r, 80), (Cell{0xB3, 0x1E})) << r;
+  const Cell blank = cell(5, 5);
+  EXPECT_EQ(cell(22, 80), blank);
+  cell(1, 1).attr = 0x1F;
+  cell(2, 1).attr = 0x4F;
+  PrintColumn(sv, '#', 2, 1, 1, 255);  // the colours stay
+  EXPECT_EQ(cell(1, 1), (Cell{'#', 0x1F}));
+  EXPECT_EQ(cell(2, 1), (Cell{'#', 0x4F}));
+  PrintColumn(sv, '#', 2, 0, 81, 7);  // off the page: nothing
+  PrintColumn(sv, '#', 0, 5, 5, 7);
+  EXPECT_EQ(cell(5, 5), blank);
+}
+
 TEST_F(Screen, CharactersAreCp437Bytes) {
   PrintAt(sv, "\xC9\xCD\xBB\x10", 1, 1, 7);
   EXPECT_EQ(ScreenRows(platform, 1, 1).substr(0, 12), "╔═╗►");
@@ -453,6 +468,7 @@ TEST_F(Screen, WritersMarkTheRowsTheyWrite) {
       {"a run into the next row", [](Services& s) { PrintAt(s, "abcd", 3, 79, 7); }, {3, 4}},
       {"a run clipped at the end", [](Services& s) { PrintAt(s, "abcd", 25, 79, 7); }, {25}},
       {"a padded row", [](Services& s) { PrintPadded(s, "ab", 10, 7, 5, 7); }, {7}},
+      {"a column", [](Services& s) { PrintColumn(s, '|', 3, 14, 2, 7); }, {14, 15, 16}},
       {"a colour", [](Services& s) { ColorRect(s, 2, 1, 3, 80, 0x70); }, {2, 3}},
       {"a restore", [&](Services& s) { RestoreRect(s, 9, 1, 10, 3, image); }, {9, 10}},
       {"a scroll", [](Services& s) { ScrollRectUp(s, 5, 1, 6, 80, 1); }, {5, 6}},
