@@ -148,8 +148,16 @@ void Renderer::appendSwitch(std::string& out, const CellStyle& from, bool known,
            static_cast<uint64_t>(s.underline) << 21;
   };
   const uint64_t key = styleKey(from) << 23 | styleKey(to) << 1 | (known ? 1 : 0);
+  // A few switches come back on every key: they are found in a small table
+  // before the map is asked.
+  RecentSwitch& recent = recent_[(key * UINT64_C(0x9E3779B97F4A7C15)) >> 58];
+  if (recent.made && recent.key == key) {
+    out += *recent.made;
+    return;
+  }
   auto [made, fresh] = switches_.try_emplace(key);
   if (fresh) makeSwitch(made->second, from, known, to);
+  recent = {key, &made->second};  // the map's nodes stay where they are
   out += made->second;
 }
 

@@ -114,7 +114,12 @@ class Renderer {
   bool ecmaEnds_ = false;  // SGR 22, 24, 25 and 27 end one attribute each
   // Each switch made once: the cost of a move is weighed with the switches
   // it needs, cell by cell, on every update.
-  mutable std::unordered_map<uint64_t, std::string> switches_;
+  mutable std::unordered_map<uint64_t, std::string> switches_;  // never emptied: recent_ points in
+  struct RecentSwitch {
+    uint64_t key = 0;
+    const std::string* made = nullptr;
+  };
+  mutable std::array<RecentSwitch, 64> recent_{};
   std::string boldP_, blinkP_, revP_, smulP_, rmulP_;
   std::array<std::string, 16> fgP_, bgP_;      // parameters (ecma_)
   std::array<std::string, 16> fgSeq_, bgSeq_;  // whole sequences
