@@ -13,23 +13,29 @@ bool Blank(uint8_t ch) {
   return ch == 0 || ch == ' ' || ch == 0xFF;
 }
 
-// The shortest form of a motion: the absolute one, the counted one or
-// `one` repeated `n` times (the first of equal lengths in that order; a
-// repeat only under 1000 bytes); false when the terminal has none. Only
-// lengths are weighed: nothing is copied until a motion is taken.
-bool CheapestMotion(const std::string& absolute, const std::string& counted, const std::string& one,
+// The shortest form of a motion: the absolute one (entry `to` of
+// `absolute`), the counted one (entry `n` of `counted`) or `one` repeated
+// `n` times (the first of equal lengths in that order; a repeat only under
+// 1000 bytes); false when the terminal has none. Only lengths are weighed:
+// no sequence is looked at until a motion is taken.
+bool CheapestMotion(MotionTable& absolute, int to, MotionTable& counted, const std::string& one,
                     int n, Motion& out) {
-  const std::string* pick = nullptr;
-  if (!absolute.empty()) pick = &absolute;
-  if (!counted.empty() && (!pick || counted.size() < pick->size())) pick = &counted;
+  out = {};
+  size_t best = std::string::npos;
+  if (const size_t a = absolute.length(to); a != 0) {
+    best = a;
+    out = {nullptr, &absolute, to, 1, a};
+  }
+  if (const size_t c = counted.length(n); c != 0 && c < best) {
+    best = c;
+    out = {nullptr, &counted, n, 1, c};
+  }
   const size_t repeated = one.size() * static_cast<size_t>(n);
-  if (!one.empty() && repeated < (pick ? pick->size() : 1000)) {
-    out = {&one, n};
+  if (!one.empty() && repeated < (best != std::string::npos ? best : 1000)) {
+    out = {&one, nullptr, 0, n, repeated};
     return true;
   }
-  if (!pick) return false;
-  out = {pick, 1};
-  return true;
+  return best != std::string::npos;
 }
 
 }  // namespace
@@ -100,16 +106,22 @@ void MotionTable::reset(const std::string& capability, bool position, int most) 
   capability_ = capability;
   position_ = position;
   made_.assign(static_cast<size_t>(most), std::string());
-  done_.assign(static_cast<size_t>(most), false);
+  lengths_.assign(static_cast<size_t>(most), 0);
 }
 
 const std::string& MotionTable::at(int n) {
   const size_t i = static_cast<size_t>(n);
-  if (!done_[i]) {
+  if (lengths_[i] == 0) {
     made_[i] = Format(capability_, position_ ? n - 1 : n);
-    done_[i] = true;
+    lengths_[i] = static_cast<uint8_t>(std::min<size_t>(made_[i].size(), 254) + 1);
   }
   return made_[i];
+}
+
+size_t MotionTable::length(int n) {
+  const uint8_t known = lengths_[static_cast<size_t>(n)];
+  if (known != 0 && known != 255) return known - 1u;
+  return at(n).size();
 }
 
 void Renderer::setSize(int rows, int cols) {
@@ -242,16 +254,16 @@ bool Renderer::vertical(int from, int to, Motion& out) {
   out = {};
   if (from == to) return true;
   const int n = std::abs(to - from);
-  return CheapestMotion(vpaN_.at(to), (to > from ? cudN_ : cuuN_).at(n),
-                        to > from ? caps_.cud1 : caps_.cuu1, n, out);
+  return CheapestMotion(vpaN_, to, to > from ? cudN_ : cuuN_, to > from ? caps_.cud1 : caps_.cuu1,
+                        n, out);
 }
 
 bool Renderer::horizontal(int from, int to, Motion& out) {
   out = {};
   if (from == to) return true;
   const int n = std::abs(to - from);
-  return CheapestMotion(hpaN_.at(to), (to > from ? cufN_ : cubN_).at(n),
-                        to > from ? caps_.cuf1 : caps_.cub1, n, out);
+  return CheapestMotion(hpaN_, to, to > from ? cufN_ : cubN_, to > from ? caps_.cuf1 : caps_.cub1,
+                        n, out);
 }
 
 const std::string& Renderer::absolute(int row, int col) {

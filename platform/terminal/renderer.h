@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,28 +22,38 @@
 namespace quelp::term {
 
 // A parameterised capability made for a count or position when it is
-// first needed, then kept ("" when the terminal has none).
+// first needed, then kept ("" when the terminal has none). The lengths are
+// kept apart, a byte each, so that weighing motions reads little memory.
 class MotionTable {
  public:
   // `position`: the parameter is a row or column, counted from 1 here and
   // from 0 by terminfo.
   void reset(const std::string& capability, bool position, int most);
   const std::string& at(int n);
+  size_t length(int n);
 
  private:
   std::string capability_;
   bool position_ = false;
   std::vector<std::string> made_;
-  std::vector<bool> done_;
+  std::vector<uint8_t> lengths_;  // 0: not made yet; else the length + 1 (255: longer)
 };
 
-// A cursor motion: `seq` written `times` times (none: no motion).
+// A cursor motion: entry `n` of `table` once, or `one` written `times`
+// times (neither: no motion); `length` bytes.
 struct Motion {
-  const std::string* seq = nullptr;
+  const std::string* one = nullptr;
+  MotionTable* table = nullptr;
+  int n = 0;
   int times = 0;
-  size_t size() const { return seq ? seq->size() * static_cast<size_t>(times) : 0; }
+  size_t length = 0;
+  size_t size() const { return length; }
   void appendTo(std::string& out) const {
-    for (int i = 0; i < times; ++i) out += *seq;
+    if (table) {
+      out += table->at(n);
+      return;
+    }
+    for (int i = 0; i < times; ++i) out += *one;
   }
 };
 
