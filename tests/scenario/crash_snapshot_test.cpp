@@ -59,6 +59,19 @@ TEST(CrashSnapshotTest, FollowsANewTextAsItIsTyped) {
   EXPECT_TRUE(s.held("Quelp\r\n"));
 }
 
+// A character changed for another of the same length is a change; a blank
+// typed at a line's end is none (the copy holds no trailing blanks).
+TEST(CrashSnapshotTest, FollowsAChangeOfTheSameLength) {
+  CrashSnapshotRun s;
+  s.keys("1ab<Left><Ins>c <End>");  // "ab", then "ac" at one key (overtype)
+  EXPECT_FALSE(s.run());
+  EXPECT_TRUE(s.held("ab\r\n"));
+  EXPECT_EQ(s.last().bytes, "ac\r\n");
+  size_t copies = 0;
+  for (const CrashSnapshot& snap : s.snapshots()) copies += snap.bytes == "ac\r\n" ? 1 : 0;
+  EXPECT_EQ(copies, 1u);
+}
+
 TEST(CrashSnapshotTest, ClearedBySavingAndSetAgainByTheNextChange) {
   CrashSnapshotRun s;
   s.keys("1Quelp - new<Down><Esc>1<Enter>");
