@@ -125,45 +125,20 @@ std::string EmergencyText(AppContext& app) {
   return data;
 }
 
-namespace {
-
-// How many lines an emergency copy holds now: 0 when nothing would be lost.
-int EmergencyLines(AppContext& app) {
-  if (!app.editorState.TextChanged || app.FileSaved) return 0;
+void EmergencyTextInto(AppContext& app, std::string& data) {
+  data.clear();
+  if (!app.editorState.TextChanged || app.FileSaved) return;
   const LineArray& text = app.DescriptionLines;
   const int last = LastNonBlankLine(text, UpperBound(text));
-  if (last == 0) return 0;
+  if (last == 0) return;
   if (LastTextLineIs(app.SavedText, last)) {
     int same = 1;
     while (same <= last &&
            (text[static_cast<size_t>(same)] == app.SavedText[static_cast<size_t>(same)] ||
             TrimmedLine(text, same) == TrimmedLine(app.SavedText, same)))
       ++same;
-    if (same > last) return 0;
+    if (same > last) return;
   }
-  return last;
-}
-
-// Whether `copy` is the emergency copy of lines 1 to `last`, told without
-// making the copy.
-bool CopyIs(const LineArray& text, int last, std::string_view copy) {
-  size_t at = 0;
-  for (int i = 1; i <= last; ++i) {
-    const std::string_view line = TrimmedLine(text, i);
-    if (copy.size() - at < line.size() + 2 || copy.compare(at, line.size(), line) != 0 ||
-        copy.compare(at + line.size(), 2, "\r\n") != 0)
-      return false;
-    at += line.size() + 2;
-  }
-  return at == copy.size();
-}
-
-}  // namespace
-
-void EmergencyTextInto(AppContext& app, std::string& data) {
-  data.clear();
-  const int last = EmergencyLines(app);
-  const LineArray& text = app.DescriptionLines;
   data.reserve(static_cast<size_t>(last) * (kLineWidth + 2));
   for (int i = 1; i <= last; ++i) {
     data += TrimmedLine(text, i);
@@ -199,22 +174,21 @@ std::vector<std::string> EmergencyDirectories(AppContext& app, std::string& name
 }
 
 void UpdateCrashSnapshot(AppContext& app) {
-  // The lines are compared with the text the platform holds, and the text
-  // made again only when they differ: it cannot miss a change.
+  // The text is made again each time and compared with the one the
+  // platform holds: as cheap as telling whether the lines changed, and it
+  // cannot miss a change.
   std::string& bytes = app.CrashSnapshotNext;
+  EmergencyTextInto(app, bytes);
   CrashSnapshot& shown = app.CrashSnapshotShown;
-  const int last = EmergencyLines(app);
-  if (last != 0 && !shown.bytes.empty() && app.CrashSnapshotFor == app.FilePath) {
+  if (!bytes.empty() && !shown.bytes.empty() && app.CrashSnapshotFor == app.FilePath) {
     // Where the copy goes changes only with the file worked on: only the
     // text can be new. The two buffers trade places, so neither is made
     // anew.
-    if (CopyIs(app.DescriptionLines, last, shown.bytes)) return;
-    EmergencyTextInto(app, bytes);
+    if (bytes == shown.bytes) return;
     shown.bytes.swap(bytes);
     SetCrashSnapshot(app.sv, shown);
     return;
   }
-  EmergencyTextInto(app, bytes);
   CrashSnapshot snapshot;
   snapshot.bytes = bytes;
   if (!snapshot.bytes.empty()) snapshot.directories = EmergencyDirectories(app, snapshot.name);
