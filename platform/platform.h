@@ -4,7 +4,6 @@
 // platform implements it over the terminal's terminfo entry, the headless platform in memory.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -32,53 +31,25 @@ struct Cell {
 struct Page {
   static constexpr uint32_t kEveryRow = (1u << kScreenRows) - 1;
   std::array<Cell, kScreenRows * kScreenCols> cells{};
-  // The rows written since the terminal last showed the page (bit row - 1),
-  // and in each such row the first and last column written: only these
-  // cells can differ from what it shows. A cell reached through the
-  // non-const at() is marked; a write to `cells` itself is marked with
-  // touch(). A new page has every cell marked, and so has a page assigned
-  // in whole: whatever it held before is gone.
+  // The rows written since the terminal last showed the page (bit row - 1):
+  // only these can differ from what it shows. A cell reached through the
+  // non-const at() marks its row; a write to `cells` itself marks its rows
+  // with touch(). A new page has every row marked, and so has a page
+  // assigned in whole: whatever it held before is gone.
   uint32_t touchedRows = kEveryRow;
-  std::array<uint8_t, kScreenRows> touchedFrom = Filled(1), touchedTo = Filled(kScreenCols);
-
   Page() = default;
   Page(const Page&) = default;
   Page& operator=(const Page& other) {
     cells = other.cells;
-    touchAll();
+    touchedRows = kEveryRow;
     return *this;
   }
-  // Marks columns `from` to `to` of row `row` (1 to kScreenRows).
-  void touch(int row, int from, int to) {
-    const size_t r = static_cast<size_t>(row - 1);
-    const uint32_t bit = 1u << (r & 31);
-    if (touchedRows & bit) {
-      touchedFrom[r] = static_cast<uint8_t>(std::min<int>(touchedFrom[r], from));
-      touchedTo[r] = static_cast<uint8_t>(std::max<int>(touchedTo[r], to));
-    } else {
-      touchedRows |= bit;
-      touchedFrom[r] = static_cast<uint8_t>(from);
-      touchedTo[r] = static_cast<uint8_t>(to);
-    }
-  }
-  void touch(int row) { touch(row, 1, kScreenCols); }
-  void touchAll() {
-    touchedRows = kEveryRow;
-    touchedFrom = Filled(1);
-    touchedTo = Filled(kScreenCols);
-  }
+  void touch(int row) { touchedRows |= 1u << ((row - 1) & 31); }
   Cell& at(int row, int col) {
-    touch(row, col, col);
+    touch(row);
     return cells[(row - 1) * kScreenCols + (col - 1)];
   }
   const Cell& at(int row, int col) const { return cells[(row - 1) * kScreenCols + (col - 1)]; }
-
- private:
-  static constexpr std::array<uint8_t, kScreenRows> Filled(int value) {
-    std::array<uint8_t, kScreenRows> a{};
-    a.fill(static_cast<uint8_t>(value));
-    return a;
-  }
 };
 
 // Text cursor: position, visibility and the scan lines it covers. A shape

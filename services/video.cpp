@@ -20,7 +20,7 @@ void WriteCells(Services& sv, std::string_view text, size_t n, int start, int co
   if (n == 1 && text.size() == 1) {
     // One character (a frame cell, a mark) without the run's set-up.
     if (start < 0 || start >= static_cast<int>(cells.size())) return;
-    page.touch(start / kScreenCols + 1, start % kScreenCols + 1, start % kScreenCols + 1);
+    page.touch(start / kScreenCols + 1);
     Cell& cell = cells[static_cast<size_t>(start)];
     cell.ch = static_cast<uint8_t>(text[0]);
     if (!KeepsColour(colour)) cell.attr = static_cast<uint8_t>(colour);
@@ -29,10 +29,7 @@ void WriteCells(Services& sv, std::string_view text, size_t n, int start, int co
   const int first = std::max(start, 0);
   const int end = std::min(start + static_cast<int>(n), static_cast<int>(cells.size()));
   if (first >= end) return;
-  for (int row = first / kScreenCols; row <= (end - 1) / kScreenCols; ++row) {
-    const int rowStart = row * kScreenCols;
-    page.touch(row + 1, std::max(first - rowStart, 0) + 1, std::min(end - rowStart, kScreenCols));
-  }
+  for (int row = first / kScreenCols; row <= (end - 1) / kScreenCols; ++row) page.touch(row + 1);
   Cell* __restrict out = cells.data() + first;
   const int skip = first - start;
   const int count = end - first;
@@ -288,7 +285,7 @@ void ScrollRectRight(Services& sv, int row1, int col1, int row2, int col2, int c
 
 void ClearPage(Services& sv, int colour) {
   for (auto& cell : sv.platform.page.cells) cell = Cell{' ', static_cast<uint8_t>(colour)};
-  sv.platform.page.touchAll();
+  sv.platform.page.touchedRows = Page::kEveryRow;
 }
 
 }  // namespace quelp

@@ -461,8 +461,7 @@ void Renderer::update(const Page& page, const CursorState& cursor) {
   if (valid_ && cursor == lastCursor_ && page.touchedRows == 0) return;
   out_.clear();
   uint32_t written = page.touchedRows;
-  const bool redraw = !valid_;
-  if (redraw) {
+  if (!valid_) {
     beginRedraw();
     written = Page::kEveryRow;
   }
@@ -473,20 +472,13 @@ void Renderer::update(const Page& page, const CursorState& cursor) {
   for (int r = 1; r <= rows; ++r) {
     const size_t rowStart = static_cast<size_t>((r - 1) * kScreenCols);
     if (unknown_ == 0 && (written >> (r - 1) & 1u) == 0) continue;
-    // Of a row written, only the columns written.
-    int from = 1, to = kScreenCols;
-    if (unknown_ == 0 && !redraw) {
-      from = page.touchedFrom[static_cast<size_t>(r - 1)];
-      to = page.touchedTo[static_cast<size_t>(r - 1)];
-    }
-    const size_t spanStart = rowStart + static_cast<size_t>(from - 1);
-    if (unknown_ == 0 && std::memcmp(&page.cells[spanStart], &shown_.cells[spanStart],
-                                     static_cast<size_t>(to - from + 1) * sizeof(Cell)) == 0)
+    if (unknown_ == 0 && std::memcmp(&page.cells[rowStart], &shown_.cells[rowStart],
+                                     kScreenCols * sizeof(Cell)) == 0)
       continue;
-    for (int c = from; c <= to; ++c) {
+    for (int c = 1; c <= kScreenCols; ++c) {
       const size_t i = rowStart + static_cast<size_t>(c - 1);
       // Runs of four cells the terminal shows already are passed over whole.
-      if (unknown_ == 0 && c + 3 <= to &&
+      if (unknown_ == 0 && c + 3 <= kScreenCols &&
           std::memcmp(&page.cells[i], &shown_.cells[i], 4 * sizeof(Cell)) == 0) {
         c += 3;
         continue;

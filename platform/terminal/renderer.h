@@ -80,7 +80,7 @@ class Renderer {
   // and draws everything.
   void invalidate();
   // Brings the terminal from what it shows to `page` (as many rows as fit)
-  // and `cursor`. Only the cells the page marks as written are compared:
+  // and `cursor`. Only the rows the page marks as written are compared:
   // the caller clears the marks once an update has shown them.
   void update(const Page& page, const CursorState& cursor);
   // Clears the screen and shows `lines` from the top left with the cursor

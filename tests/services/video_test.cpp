@@ -489,31 +489,6 @@ TEST_F(Screen, WritersMarkTheRowsTheyWrite) {
     if (c.rows.empty()) want = Page::kEveryRow;
     EXPECT_EQ(platform.page.touchedRows, want) << c.what;
   }
-  // In each row, the columns from the first to the last written.
-  struct Span {
-    int row, from, to;
-  };
-  auto spans = [&] {
-    std::vector<Span> out;
-    for (int r = 1; r <= kScreenRows; ++r)
-      if (platform.page.touchedRows >> (r - 1) & 1u)
-        out.push_back({r, platform.page.touchedFrom[static_cast<size_t>(r - 1)],
-                       platform.page.touchedTo[static_cast<size_t>(r - 1)]});
-    return out;
-  };
-  auto same = [](const std::vector<Span>& a, const std::vector<Span>& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-      if (a[i].row != b[i].row || a[i].from != b[i].from || a[i].to != b[i].to) return false;
-    return true;
-  };
-  platform.page.touchedRows = 0;
-  PrintAt(sv, "abcd", 3, 79, 7);
-  PrintPadded(sv, "ab", 10, 7, 5, 7);
-  PrintAt(sv, "x", 12, 30, 7);
-  PrintAt(sv, "y", 12, 10, 7);
-  ColorRect(sv, 20, 3, 20, 4, 0x70);
-  EXPECT_TRUE(same(spans(), {{3, 79, 80}, {4, 1, 2}, {7, 5, 14}, {12, 10, 30}, {20, 3, 4}}));
   // A page assigned in whole is new in every row.
   platform.page.touchedRows = 0;
   platform.page = Page(platform.page);

@@ -180,8 +180,6 @@ int RunPlayer() {
       // marks every row).
       p.page = road[i].page;
       p.page.touchedRows = road[i].page.touchedRows;
-      p.page.touchedFrom = road[i].page.touchedFrom;
-      p.page.touchedTo = road[i].page.touchedTo;
       p.cursor = road[i].cursor;
       p.present();
       std::ofstream("progress.new") << i;
