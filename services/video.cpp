@@ -1,6 +1,9 @@
 #include "services/video.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace quelp {
 
@@ -10,6 +13,36 @@ constexpr int kKeepColour = 255;
 
 bool KeepsColour(int colour) {
   return (colour & 0xFF) == kKeepColour;
+}
+
+// Writes the cells of a run in one colour, eight at a time: the characters
+// of `in` (`given` of them), then blanks up to `count` cells. Returns how many
+// cells it wrote, all but the last `count` % 8 (the caller writes those one
+// by one). A cell is its character and then its attribute, so eight cells are
+// sixteen bytes with the characters and the attribute interleaved.
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+static_assert(sizeof(Cell) == 2 && offsetof(Cell, ch) == 0 && offsetof(Cell, attr) == 1);
+
+void PutEight(Cell* out, Bytes16 chars, Bytes16 attrs) {
+  const Bytes16 cells =
+      __builtin_shufflevector(chars, attrs, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+  std::memcpy(static_cast<void*>(out), &cells, sizeof cells);
+}
+
+int WriteEightAtATime(Cell* __restrict out, const uint8_t* __restrict in, int given, int count,
+                      uint8_t attr) {
+  const Bytes16 attrs = Bytes16{} + attr;
+  const Bytes16 blanks = Bytes16{} + static_cast<uint8_t>(' ');
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    Bytes16 chars = blanks;
+    if (i + 8 <= given)
+      std::memcpy(&chars, in + i, 8);
+    else if (i < given)
+      std::memcpy(&chars, in + i, static_cast<size_t>(given - i));
+    PutEight(out + i, chars, attrs);
+  }
+  return i;
 }
 
 // Writes `n` cells from cell index `start` onwards, row after row, clipped to
@@ -29,7 +62,8 @@ void WriteCells(Services& sv, std::string_view text, size_t n, int start, int co
   const int first = std::max(start, 0);
   const int end = std::min(start + static_cast<int>(n), static_cast<int>(cells.size()));
   if (first >= end) return;
-  for (int row = first / kScreenCols; row <= (end - 1) / kScreenCols; ++row) page.touch(row + 1);
+  const int firstRow = first / kScreenCols, lastRow = (end - 1) / kScreenCols;
+  page.touchedRows |= ((2u << lastRow) - 1) & ~((1u << firstRow) - 1);
   Cell* __restrict out = cells.data() + first;
   const int skip = first - start;
   const int count = end - first;
@@ -40,8 +74,8 @@ void WriteCells(Services& sv, std::string_view text, size_t n, int start, int co
     for (int i = given; i < count; ++i) out[i].ch = ' ';
   } else {
     const auto attr = static_cast<uint8_t>(colour);
-    for (int i = 0; i < given; ++i) out[i] = Cell{in[i], attr};
-    std::fill(out + given, out + count, Cell{' ', attr});
+    for (int i = WriteEightAtATime(out, in, given, count, attr); i < count; ++i)
+      out[i] = Cell{i < given ? in[i] : static_cast<uint8_t>(' '), attr};
   }
 }
 

@@ -156,6 +156,26 @@ TEST_F(Screen, TextOffTheScreenIsClipped) {
   EXPECT_EQ(ScreenRows(platform, 25, 25), std::string(80, ' '));
 }
 
+// Runs are written several cells at a time: every length of text and of
+// padding around those steps, at the start of a row and where the page ends,
+// writes exactly the cells it names and no other.
+TEST_F(Screen, PaddedRunsOfEveryLengthWriteTheirCellsAndNoOthers) {
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+  for (const auto& [row, col] : {std::pair{6, 3}, std::pair{25, 62}}) {
+    for (int width = 0; width <= 20; ++width) {
+      for (int length = 0; length <= 20; ++length) {
+        fillDistinct();
+        Page want = platform.page;
+        for (int i = 0; i < width && col + i <= kScreenCols; ++i)
+          want.at(row, col + i) = Cell{static_cast<uint8_t>(i < length ? letters[i] : ' '), 0x1E};
+        PrintPadded(sv, std::string_view(letters).substr(0, length), width, row, col, 0x1E);
+        ASSERT_EQ(platform.page.cells, want.cells)
+            << "row " << row << " width " << width << " length " << length;
+      }
+    }
+  }
+}
+
 TEST_F(Screen, PrintAtCursorWritesAtTheCursorWithoutMovingIt) {
   SetCursorPos(sv, 7, 20);
   PrintAtCursor(sv, "here", 0x4F);
