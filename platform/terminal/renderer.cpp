@@ -88,8 +88,23 @@ Renderer::Renderer(const TerminalCaps& caps, ColourMode mode, OutputSink sink)
   // column 0 (one digit each); one that is not plain has no such bound.
   std::string corner;
   cupShortest_ = ExpandPlain(caps_.cup, 0, 0, corner) ? corner.size() : 0;
+  for (int ch = 0; ch < 256; ++ch) {
+    std::string bytes;
+    AppendUtf8(bytes, GlyphForCell(static_cast<uint8_t>(ch)));
+    bytes.copy(glyphs_[static_cast<size_t>(ch)].data(), 4);
+    glyphLengths_[static_cast<size_t>(ch)] =
+        static_cast<uint8_t>(std::min<size_t>(bytes.size(), 4));
+  }
   out_.reserve(16384);
   setSize(kScreenRows, kScreenCols);
+}
+
+void Renderer::appendGlyph(std::string& out, uint8_t ch) const {
+  const char* bytes = glyphs_[ch].data();
+  if (glyphLengths_[ch] == 1)
+    out += bytes[0];
+  else
+    out.append(bytes, glyphLengths_[ch]);
 }
 
 // The parameters of an ECMA-48 SGR sequence (ESC [ digits and ; m); an
@@ -350,7 +365,7 @@ bool Renderer::rewrite(int row, int col, const Page& page, size_t motion) {
     }
     appendSwitch(out_, rend, true, to);
     rend = to;
-    AppendUtf8(out_, GlyphForCell(cell.ch));
+    appendGlyph(out_, cell.ch);
     if (out_.size() - start >= limit) {
       out_.resize(start);
       return false;
@@ -372,7 +387,7 @@ void Renderer::put(int row, int col, const Cell& cell) {
   appendSwitch(out_, rend_, rendKnown_, to);
   rend_ = to;
   rendKnown_ = true;
-  AppendUtf8(out_, GlyphForCell(cell.ch));
+  appendGlyph(out_, cell.ch);
   const size_t i = static_cast<size_t>((row - 1) * kScreenCols + (col - 1));
   shown_.cells[i] = cell;
   if (!known_[i]) --unknown_;

@@ -102,6 +102,7 @@ class Renderer {
   void moveTo(int row, int col, const Page& page);
   bool rewrite(int row, int col, const Page& page, size_t motion);
   void put(int row, int col, const Cell& cell);
+  void appendGlyph(std::string& out, uint8_t ch) const;
   void beginRedraw();
   void placeCursor(const CursorState& cursor, const Page& page);
   // The terminal's cursor is where the page's cursor ends: a place to save it.
@@ -111,6 +112,9 @@ class Renderer {
   ColourMode mode_;
   OutputSink sink_;
   std::array<CellStyle, 256> styles_;
+  // Each character's glyph in UTF-8, made once.
+  std::array<std::array<char, 4>, 256> glyphs_{};
+  std::array<uint8_t, 256> glyphLengths_{};
 
   int rows_ = kScreenRows, cols_ = kScreenCols;
   // Motion sequences by count or position.

@@ -2,6 +2,7 @@
 
 #include <curses.h>
 #include <term.h>
+#include <charconv>
 
 namespace quelp::term {
 
@@ -100,7 +101,10 @@ bool ExpandPlain(const std::string& capability, int p1, int p2, std::string& out
       ++p2;
     } else if (op == 'p' && i + 3 < capability.size() && capability[i + 2] == '%' &&
                capability[i + 3] == 'd' && (capability[i + 1] == '1' || capability[i + 1] == '2')) {
-      out += std::to_string(capability[i + 1] == '1' ? p1 : p2);
+      char digits[12];
+      const auto made =
+          std::to_chars(digits, digits + sizeof digits, capability[i + 1] == '1' ? p1 : p2);
+      out.append(digits, made.ptr);
       i += 3;
     } else {
       return false;
