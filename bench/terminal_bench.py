@@ -187,9 +187,15 @@ class Program:
         os.close(self.fd)
 
 
-def programs(quelp, workdir):
+PEERS = (("nano", ["nano", "-I"]), ("mg", ["mg", "-n"]))
+
+
+def programs(quelp, workdir, lineup=None):
+    """The programs measured: quelp and its peers, or `lineup`, a list of
+    (name, argv) in which every build of quelp has a name starting with
+    "quelp"."""
     made = []
-    for name, argv in (("quelp", [quelp]), ("nano", ["nano", "-I"]), ("mg", ["mg", "-n"])):
+    for name, argv in lineup or ((("quelp", [quelp]),) + PEERS):
         d = os.path.join(workdir, name)
         os.makedirs(d, exist_ok=True)
         made.append(Program(name, argv, d))
@@ -205,7 +211,7 @@ def first_screen(p):
 
 def ready_to_type(p):
     """Brings a program to where typing goes into a text."""
-    if p.name == "quelp":
+    if p.name.startswith("quelp"):
         # The banner stays two seconds; then the main menu: 1 creates a file.
         deadline = time.monotonic() + 10
         while b"Create file" not in p.output and time.monotonic() < deadline:
@@ -214,15 +220,15 @@ def ready_to_type(p):
     p.read_until_quiet(quiet=0.3, limit=3.0, first=3.0)
 
 
-def measure(quelp, idle_seconds):
+def measure(quelp, idle_seconds, lineup=None):
     workdir = tempfile.mkdtemp(prefix="quelp-termbench-")
-    progs = programs(quelp, workdir)
+    progs = programs(quelp, workdir, lineup)
     res = {p.name: {} for p in progs}
     try:
         # Time to the first screen: the median of five starts, interleaved.
         starts = {p.name: [] for p in progs}
         for _ in range(5):
-            for q in programs(quelp, workdir):
+            for q in programs(quelp, workdir, lineup):
                 starts[q.name].append(first_screen(q) * 1000)
                 q.stop()
         for p in progs:
@@ -273,7 +279,7 @@ def measure(quelp, idle_seconds):
         # Floods: a fresh copy of each, the paste written at full speed.
         first, big = flood_text()
         for label, text in (("paste_description_ms", first), ("paste_20k_ms", big)):
-            fresh = programs(quelp, workdir)
+            fresh = programs(quelp, workdir, lineup)
             for p in fresh:
                 p.start()
                 p.read_until_quiet(quiet=0.3, limit=10.0, first=10.0)
