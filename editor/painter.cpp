@@ -4,12 +4,11 @@
 // text, the cursor, the view and the block; the window is painted from them
 // after each key, so what it shows never depends on what was there before.
 #include <algorithm>
-#include <array>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "editor/editor_internal.h"
+#include "services/strings.h"
 #include "services/video.h"
 
 namespace quelp {
@@ -41,15 +40,8 @@ std::string_view RulerFrom(const EditorContext& ed, int view) {
 // `n` written as IntToStr writes it, right-aligned in `width` (at most 8)
 // characters, or its last `width` characters when it is wider; made in
 // `room`, with no string built for it.
-std::string_view RightAligned(int n, int width, std::array<char, 8>& room) {
-  const int value = static_cast<int16_t>(n);
-  long v = value < 0 ? -static_cast<long>(value) : value;
-  size_t at = room.size();
-  do {
-    room[--at] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v > 0);
-  if (value < 0) room[--at] = '-';
+std::string_view RightAligned(int n, int width, IntDigits& room) {
+  size_t at = room.size() - IntToDigits(n, room).size();
   const size_t w = static_cast<size_t>(std::clamp(width, 0, static_cast<int>(room.size())));
   while (room.size() - at < w) room[--at] = ' ';
   return {room.data() + room.size() - w, w};
@@ -88,7 +80,7 @@ void PaintFrame(EditorContext& ed) {
   put(kThumb, st.ScreenRow + 1 + VerticalThumb(st), right, kBarAttr);
 
   put(kCornerBottomLeft, bottom, left, ed.FrameColour);
-  std::array<char, 8> digits;
+  IntDigits digits;
   PrintAt(sv, RightAligned(st.CursorLine, 4, digits), bottom, st.ScreenColumn, kNumberAttr);
   put(':', bottom, st.ScreenColumn + 4, kSeparatorAttr);
   PrintAt(sv, RightAligned(st.CursorColumn, 3, digits), bottom, st.ScreenColumn + 5, kNumberAttr);

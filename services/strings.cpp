@@ -77,15 +77,20 @@ int FirstCharCode(const std::string& s) {
 }
 
 std::string IntToStr(int n) {
-  n = static_cast<int16_t>(n);
-  bool negative = n < 0;
-  long v = negative ? -static_cast<long>(n) : n;
-  std::string digits;
+  IntDigits room;
+  return std::string(IntToDigits(n, room));
+}
+
+std::string_view IntToDigits(int n, IntDigits& room) {
+  const int value = static_cast<int16_t>(n);
+  long v = value < 0 ? -static_cast<long>(value) : value;
+  size_t at = room.size();
   do {
-    digits.insert(digits.begin(), static_cast<char>('0' + v % 10));
+    room[--at] = static_cast<char>('0' + v % 10);
     v /= 10;
   } while (v > 0);
-  return negative ? "-" + digits : digits;
+  if (value < 0) room[--at] = '-';
+  return {room.data() + at, room.size() - at};
 }
 
 int FindLast(int start, const std::string& text, const std::string& pattern) {

@@ -1,6 +1,7 @@
 // String, line-array and text-block operations. Blanks are spaces and NULs.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,6 +30,10 @@ size_t LengthWithoutTrailingBlanks(std::string_view s);
 int LeadingBlanks(const std::string& s);
 int FirstCharCode(const std::string& s);
 std::string IntToStr(int n);
+// IntToStr's digits (of `n` as a 16-bit integer, "-" before a negative one)
+// made at the end of `room`, with no string built for them.
+using IntDigits = std::array<char, 8>;
+std::string_view IntToDigits(int n, IntDigits& room);
 int FindLast(int start, const std::string& text, const std::string& pattern);
 // The last of lines 1 to `upTo` (and the array's end) that is not blank, 0
 // when all are.
