@@ -142,7 +142,7 @@ class TerminalPlatform : public Platform {
   // the terminal, or standard input when the terminal cannot be opened
   // again (then each read is preceded by a look at how much is waiting).
   int keysFd_ = STDIN_FILENO;
-  bool keysNonBlocking_ = false;
+  bool ownKeysFd() const { return keysFd_ != STDIN_FILENO; }
   // The last read emptied the terminal's queue; the next look for a key
   // answers from it (see peekKey).
   bool justEmptied_ = false;
@@ -215,7 +215,7 @@ TerminalPlatform::~TerminalPlatform() {
   restoreTerminal();
   term::RemoveSignalHandlers();
   if (epoll_ >= 0) close(epoll_);
-  if (keysFd_ != STDIN_FILENO) close(keysFd_);
+  if (ownKeysFd()) close(keysFd_);
 }
 
 // The terminal opened again by its name, for reading only and without
@@ -237,7 +237,6 @@ void TerminalPlatform::openKeys() {
     return;
   }
   keysFd_ = fd;
-  keysNonBlocking_ = true;
 }
 
 // What puts the terminal back: normal video, the cursor visible in its
@@ -394,8 +393,7 @@ void TerminalPlatform::readInput(Clock& clock, bool gone) {
   char buf[4096];
   for (;;) {
     int waiting = 0;
-    if (!keysNonBlocking_ && !gone && ioctl(keysFd_, FIONREAD, &waiting) == 0 && waiting <= 0)
-      return;
+    if (!ownKeysFd() && !gone && ioctl(keysFd_, FIONREAD, &waiting) == 0 && waiting <= 0) return;
     ssize_t got = read(keysFd_, buf, sizeof buf);
     if (got > 0) {
       readErrors_ = 0;
