@@ -15,6 +15,12 @@ bool KeepsColour(int colour) {
   return (colour & 0xFF) == kKeepColour;
 }
 
+// One cell: its character, and its attribute unless `colour` keeps it.
+void SetCell(Cell& cell, char ch, int colour) {
+  cell.ch = static_cast<uint8_t>(ch);
+  if (!KeepsColour(colour)) cell.attr = static_cast<uint8_t>(colour);
+}
+
 // Writes the cells of a run in one colour, eight at a time: the characters
 // of `in` (`given` of them), then blanks up to `count` cells. Returns how many
 // cells it wrote, all but the last `count` % 8 (the caller writes those one
@@ -54,9 +60,7 @@ void WriteCells(Services& sv, std::string_view text, size_t n, int start, int co
     // One character (a frame cell, a mark) without the run's set-up.
     if (start < 0 || start >= static_cast<int>(cells.size())) return;
     page.touch(start / kScreenCols + 1);
-    Cell& cell = cells[static_cast<size_t>(start)];
-    cell.ch = static_cast<uint8_t>(text[0]);
-    if (!KeepsColour(colour)) cell.attr = static_cast<uint8_t>(colour);
+    SetCell(cells[static_cast<size_t>(start)], text[0], colour);
     return;
   }
   const int first = std::max(start, 0);
@@ -134,11 +138,7 @@ void PrintColumn(Services& sv, char ch, int count, int row, int col, int colour)
   if (col < 1 || col > kScreenCols) return;
   Page& page = sv.platform.page;
   const int last = std::min(row + count - 1, kScreenRows);
-  for (int r = std::max(row, 1); r <= last; ++r) {
-    Cell& cell = page.at(r, col);
-    cell.ch = static_cast<uint8_t>(ch);
-    if (!KeepsColour(colour)) cell.attr = static_cast<uint8_t>(colour);
-  }
+  for (int r = std::max(row, 1); r <= last; ++r) SetCell(page.at(r, col), ch, colour);
 }
 
 void PrintAtCursor(Services& sv, const std::string& text, int colour) {
