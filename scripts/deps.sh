@@ -8,6 +8,7 @@
 set -euo pipefail
 
 RUN=(cmake ninja-build g++ pkg-config
+  lld             # the link that lays out the functions a key runs side by side
   libncurses-dev  # terminfo (libtinfo), through which the terminal is drawn
   libcups2-dev    # the print queue's header (the library itself is loaded on first print)
   libzip-dev      # FILE_ID.DIZ inside ZIP archives (the header; the library is loaded at the first archive)
