@@ -120,11 +120,12 @@ bool Renderer::sgrParams(const std::string& seq, std::string& params) const {
 void MotionTable::reset(const std::string& capability, bool position, int most) {
   capability_ = capability;
   position_ = position;
-  made_.assign(static_cast<size_t>(most), std::string());
-  lengths_.assign(static_cast<size_t>(most), 0);
+  plain_ = !capability.empty() && template_.parse(capability);
+  made_.assign(plain_ ? 0 : static_cast<size_t>(most), std::string());
+  lengths_.assign(plain_ ? 0 : static_cast<size_t>(most), 0);
 }
 
-const std::string& MotionTable::at(int n) {
+const std::string& MotionTable::made(int n) {
   const size_t i = static_cast<size_t>(n);
   if (lengths_[i] == 0) {
     made_[i] = Format(capability_, position_ ? n - 1 : n);
@@ -134,9 +135,45 @@ const std::string& MotionTable::at(int n) {
 }
 
 size_t MotionTable::length(int n) {
+  if (plain_) return template_.length(position_ ? n - 1 : n, 0);
   const uint8_t known = lengths_[static_cast<size_t>(n)];
   if (known != 0 && known != 255) return known - 1u;
-  return at(n).size();
+  return made(n).size();
+}
+
+void MotionTable::appendTo(std::string& out, int n) {
+  if (plain_)
+    template_.appendTo(out, position_ ? n - 1 : n, 0);
+  else
+    out += made(n);
+}
+
+void AddressTable::reset(const std::string& cup, const std::string& home, int rows, int cols) {
+  cup_ = cup;
+  home_ = home;
+  cols_ = cols;
+  plain_ = !cup.empty() && template_.parse(cup);
+  made_.assign(plain_ ? 0 : static_cast<size_t>(std::max(0, rows * cols)), std::string());
+}
+
+const std::string& AddressTable::made(int row, int col) {
+  std::string& s = made_[static_cast<size_t>((row - 1) * cols_ + (col - 1))];
+  if (s.empty()) s = Format(cup_, row - 1, col - 1);
+  return s;
+}
+
+size_t AddressTable::length(int row, int col) {
+  if (row == 1 && col == 1 && !home_.empty()) return home_.size();
+  return plain_ ? template_.length(row - 1, col - 1) : made(row, col).size();
+}
+
+void AddressTable::appendTo(std::string& out, int row, int col) {
+  if (row == 1 && col == 1 && !home_.empty())
+    out += home_;
+  else if (plain_)
+    template_.appendTo(out, row - 1, col - 1);
+  else
+    out += made(row, col);
 }
 
 void Renderer::setSize(int rows, int cols) {
@@ -149,7 +186,7 @@ void Renderer::setSize(int rows, int cols) {
   cudN_.reset(caps_.cud, false, most);
   hpaN_.reset(caps_.hpa, true, most);
   vpaN_.reset(caps_.vpa, true, most);
-  cup_.assign(static_cast<size_t>(std::max(0, rows * cols)), std::string());
+  cup_.reset(caps_.cup, caps_.home, rows, cols);
   valid_ = false;
   termRow_ = 0;
 }
@@ -281,14 +318,6 @@ bool Renderer::horizontal(int from, int to, Motion& out) {
                         n, out);
 }
 
-const std::string& Renderer::absolute(int row, int col) {
-  std::string& s = cup_[static_cast<size_t>((row - 1) * cols_ + (col - 1))];
-  if (s.empty())
-    s = (row == 1 && col == 1 && !caps_.home.empty()) ? caps_.home
-                                                      : Format(caps_.cup, row - 1, col - 1);
-  return s;
-}
-
 // Puts the terminal's cursor on (row, col) the cheapest way it can find;
 // rewriting the cells in between counts the rendition it leaves behind.
 void Renderer::moveTo(int row, int col, const Page& page) {
@@ -311,11 +340,9 @@ void Renderer::moveTo(int row, int col, const Page& page) {
   }
   // The absolute move wins a tie; it is made only when it can win, as no
   // cursor address is shorter than the one for the top left corner.
-  const std::string* whole = nullptr;
   if (best >= cupShortest_ || (row == 1 && col == 1)) {
-    whole = &absolute(row, col);
-    if (whole->size() <= best) {
-      best = whole->size();
+    if (const size_t whole = cup_.length(row, col); whole <= best) {
+      best = whole;
       way = Way::kAbsolute;
     }
   }
@@ -324,7 +351,7 @@ void Renderer::moveTo(int row, int col, const Page& page) {
   switch (way) {
     case Way::kNone:
     case Way::kAbsolute:
-      out_ += *whole;
+      cup_.appendTo(out_, row, col);
       break;
     case Way::kRelative:
       v.appendTo(out_);
@@ -526,7 +553,7 @@ void Renderer::showText(const std::vector<std::string>& lines) {
   for (size_t i = 0; i < lines.size() && static_cast<int>(i) < rows_; ++i) {
     if (lines[i].empty()) continue;
     const int row = static_cast<int>(i) + 1;
-    if (termRow_ != row || termCol_ != 1) out_ += absolute(row, 1);
+    if (termRow_ != row || termCol_ != 1) cup_.appendTo(out_, row, 1);
     out_ += lines[i];
     termRow_ = row;
     termCol_ = static_cast<int>(lines[i].size()) + 1;

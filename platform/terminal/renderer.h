@@ -21,22 +21,43 @@
 
 namespace quelp::term {
 
-// A parameterised capability made for a count or position when it is
-// first needed, then kept ("" when the terminal has none). The lengths are
-// kept apart, a byte each, so that weighing motions reads little memory.
+// A parameterised capability for a count or position. A plain one (see
+// PlainTemplate) is expanded where it is written and its length reckoned
+// from the digits; any other is made by tparm when first needed, then
+// kept ("" when the terminal has none).
 class MotionTable {
  public:
   // `position`: the parameter is a row or column, counted from 1 here and
   // from 0 by terminfo.
   void reset(const std::string& capability, bool position, int most);
-  const std::string& at(int n);
   size_t length(int n);
+  void appendTo(std::string& out, int n);
 
  private:
+  const std::string& made(int n);
   std::string capability_;
   bool position_ = false;
+  bool plain_ = false;
+  PlainTemplate template_;
   std::vector<std::string> made_;
   std::vector<uint8_t> lengths_;  // 0: not made yet; else the length + 1 (255: longer)
+};
+
+// The cursor addresses (cup, and home for the top left corner when there
+// is one), kept in the same way.
+class AddressTable {
+ public:
+  void reset(const std::string& cup, const std::string& home, int rows, int cols);
+  size_t length(int row, int col);
+  void appendTo(std::string& out, int row, int col);
+
+ private:
+  const std::string& made(int row, int col);
+  std::string cup_, home_;
+  int cols_ = 0;
+  bool plain_ = false;
+  PlainTemplate template_;
+  std::vector<std::string> made_;
 };
 
 // A cursor motion: entry `n` of `table` once, or `one` written `times`
@@ -50,7 +71,7 @@ struct Motion {
   size_t size() const { return length; }
   void appendTo(std::string& out) const {
     if (table) {
-      out += table->at(n);
+      table->appendTo(out, n);
       return;
     }
     for (int i = 0; i < times; ++i) out += *one;
@@ -98,7 +119,6 @@ class Renderer {
   CellStyle targetStyle(const Cell& cell) const;
   bool vertical(int from, int to, Motion& out);
   bool horizontal(int from, int to, Motion& out);
-  const std::string& absolute(int row, int col);
   void moveTo(int row, int col, const Page& page);
   bool rewrite(int row, int col, const Page& page, size_t motion);
   void put(int row, int col, const Cell& cell);
@@ -119,7 +139,7 @@ class Renderer {
   int rows_ = kScreenRows, cols_ = kScreenCols;
   // Motion sequences by count or position.
   MotionTable cufN_, cubN_, cuuN_, cudN_, hpaN_, vpaN_;
-  std::vector<std::string> cup_;
+  AddressTable cup_;
   size_t cupShortest_ = 0;  // no cursor address is shorter
 
   // Rendition sequences: the ECMA-48 parameters when every attribute and

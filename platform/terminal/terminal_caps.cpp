@@ -84,32 +84,78 @@ bool LoadTerminalCaps(const char* term, int fd, TerminalCaps& caps) {
   return true;
 }
 
-bool ExpandPlain(const std::string& capability, int p1, int p2, std::string& out) {
-  out.clear();
+bool PlainTemplate::parse(const std::string& capability) {
+  text_.clear();
+  count_ = 0;
+  uint8_t add = 0;
+  auto fail = [this] {
+    text_.clear();
+    count_ = 0;
+    return false;
+  };
   for (size_t i = 0; i < capability.size(); ++i) {
     const char c = capability[i];
     if (c != '%') {
-      out += c;
+      text_ += c;
       continue;
     }
-    if (++i == capability.size()) return false;
+    if (++i == capability.size()) return fail();
     const char op = capability[i];
     if (op == '%') {
-      out += '%';
+      text_ += '%';
     } else if (op == 'i') {
-      ++p1;
-      ++p2;
+      ++add;
     } else if (op == 'p' && i + 3 < capability.size() && capability[i + 2] == '%' &&
                capability[i + 3] == 'd' && (capability[i + 1] == '1' || capability[i + 1] == '2')) {
-      char digits[12];
-      const auto made =
-          std::to_chars(digits, digits + sizeof digits, capability[i + 1] == '1' ? p1 : p2);
-      out.append(digits, made.ptr);
+      if (count_ + 1u >= pieces_.size() || text_.size() > UINT16_MAX) return fail();
+      pieces_[count_++] = {static_cast<uint16_t>(text_.size()),
+                           static_cast<uint8_t>(capability[i + 1] - '0'), add};
       i += 3;
     } else {
-      return false;
+      return fail();
     }
   }
+  if (text_.size() > UINT16_MAX) return fail();
+  pieces_[count_++] = {static_cast<uint16_t>(text_.size()), 0, 0};
+  return true;
+}
+
+namespace {
+size_t Digits(int n) {
+  size_t d = n < 0 ? 2 : 1;
+  for (unsigned v = n < 0 ? 0u - static_cast<unsigned>(n) : static_cast<unsigned>(n); v >= 10; v /= 10) ++d;
+  return d;
+}
+}  // namespace
+
+size_t PlainTemplate::length(int p1, int p2) const {
+  size_t n = text_.size();
+  for (uint8_t i = 0; i < count_; ++i) {
+    const Piece& piece = pieces_[i];
+    if (piece.param != 0) n += Digits((piece.param == 1 ? p1 : p2) + piece.add);
+  }
+  return n;
+}
+
+void PlainTemplate::appendTo(std::string& out, int p1, int p2) const {
+  size_t at = 0;
+  for (uint8_t i = 0; i < count_; ++i) {
+    const Piece& piece = pieces_[i];
+    out.append(text_, at, piece.textEnd - at);
+    at = piece.textEnd;
+    if (piece.param == 0) continue;
+    char digits[12];
+    const auto made =
+        std::to_chars(digits, digits + sizeof digits, (piece.param == 1 ? p1 : p2) + piece.add);
+    out.append(digits, made.ptr);
+  }
+}
+
+bool ExpandPlain(const std::string& capability, int p1, int p2, std::string& out) {
+  out.clear();
+  PlainTemplate plain;
+  if (!plain.parse(capability)) return false;
+  plain.appendTo(out, p1, p2);
   return true;
 }
 

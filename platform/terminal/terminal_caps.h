@@ -2,6 +2,8 @@
 // the renderer and the platform send, as terminfo gives them.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 namespace quelp::term {
@@ -37,6 +39,30 @@ bool LoadTerminalCaps(const char* term, int fd, TerminalCaps& caps);
 // (the cursor motions of ANSI terminals), expanded as tparm expands it;
 // false, with `out` undefined, for any other.
 bool ExpandPlain(const std::string& capability, int p1, int p2, std::string& out);
+
+// A plain capability (as above) taken apart once: its text and where each
+// parameter goes, so that an expansion's length is known without making
+// it, and the expansion is made without reading the template again.
+class PlainTemplate {
+ public:
+  // False, leaving the template empty, for a capability that is not plain
+  // (or has more than four parameters in it).
+  bool parse(const std::string& capability);
+  size_t length(int p1, int p2) const;
+  void appendTo(std::string& out, int p1, int p2) const;
+
+ private:
+  // Text up to `textEnd`, then parameter `param` (1 or 2; 0: none) plus
+  // `add` (the %i before it).
+  struct Piece {
+    uint16_t textEnd = 0;
+    uint8_t param = 0;
+    uint8_t add = 0;
+  };
+  std::string text_;
+  std::array<Piece, 5> pieces_{};
+  uint8_t count_ = 0;
+};
 std::string Format(const std::string& capability, int p1);
 std::string Format(const std::string& capability, int p1, int p2);
 

@@ -3,6 +3,7 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,17 +37,29 @@ TEST(TerminalCaps, FormatGivesWhatTparmGives) {
       if (cap->empty()) continue;
       std::string out;
       plain += ExpandPlain(*cap, 1, 0, out) ? 1 : 0;
+      PlainTemplate parsed;
+      const bool isPlain = parsed.parse(*cap);
       for (int n = 0; n < 256; ++n) {
         const char* want = tiparm(cap->c_str(), n);
         ASSERT_NE(want, nullptr) << name;
         EXPECT_EQ(Format(*cap, n), want) << name << " " << n;
+        // The length is reckoned without making the expansion.
+        if (isPlain) {
+          EXPECT_EQ(parsed.length(n, 0), std::strlen(want)) << name << " " << n;
+        }
       }
     }
     if (caps.cup.empty()) continue;
+    PlainTemplate cup;
+    const bool cupPlain = cup.parse(caps.cup);
     for (int row = 0; row < 25; ++row)
-      for (int col = 0; col < 132; ++col)
-        EXPECT_EQ(Format(caps.cup, row, col), tiparm(caps.cup.c_str(), row, col))
-            << "cup " << row << " " << col;
+      for (int col = 0; col < 132; ++col) {
+        const std::string want = tiparm(caps.cup.c_str(), row, col);
+        EXPECT_EQ(Format(caps.cup, row, col), want) << "cup " << row << " " << col;
+        if (cupPlain) {
+          EXPECT_EQ(cup.length(row, col), want.size()) << "cup " << row << " " << col;
+        }
+      }
   }
   // The motions of these terminals are plain: the fast path is the one taken.
   EXPECT_GT(plain, 20);
