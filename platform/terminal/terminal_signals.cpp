@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/emergency_file.h"
@@ -19,20 +20,23 @@ namespace quelp::term {
 namespace {
 
 // The crash snapshot, kept where the handlers can write it out without
-// allocating: the directories, the file name and the text (whose room is
-// grown in the store the handlers are not reading, never by a handler),
-// with the room for the file's name and the line about it.
+// allocating: where it goes (the directories and the file name), and the
+// text (whose room is grown in the store the handlers are not reading,
+// never by a handler). Where it goes changes only with the file worked on,
+// so it is kept apart from the text and copied only when it changes: a
+// key that changes the text touches only the text's store.
 constexpr int kSnapshotDirectories = 4;
 
-struct SnapshotStore {
+struct SnapshotPlaces {
   char directories[kSnapshotDirectories][PATH_MAX] = {};
   const char* places[kSnapshotDirectories] = {};
   int directoryCount = 0;
-  char name[PATH_MAX] = {};
+  char name[PATH_MAX] = {};  // "" when the name does not fit: nothing is written
+};
+
+struct SnapshotText {
   std::vector<char> text;
   size_t textLength = 0;
-  char path[PATH_MAX] = {};
-  char notice[kEmergencyNoticeRoom] = {};
 };
 
 // Signal handlers can reach no context object, so what they need lives
@@ -52,10 +56,21 @@ struct SignalContext {
   // Left uninitialised, so that its pages are taken only if a crash uses them.
   std::unique_ptr<char[]> altStack;
   bool installed = false;
-  // Two stores: the handlers read the current one while the next is
-  // written, so no signal needs holding back while a snapshot is copied.
-  SnapshotStore snapshots[2];
+  // Two stores of each: the handlers read the current ones while the next
+  // is written, so no signal needs holding back while a snapshot is
+  // copied. Bit 0 of `currentSnapshot` picks the text, bit 1 the places:
+  // one store of the number makes both current at once. What a key's new
+  // text touches comes first, the places (large and seldom written) last.
   volatile sig_atomic_t currentSnapshot = 0;
+  SnapshotText texts[2];
+  // What the current places were made from (never read by a handler).
+  bool placesSet = false;
+  std::vector<std::string> lastDirectories;
+  std::string lastName;
+  // The handler's room for the copy's path and the line about it.
+  char path[PATH_MAX] = {};
+  char notice[kEmergencyNoticeRoom] = {};
+  SnapshotPlaces places[2];
 };
 
 SignalContext& Context() {
@@ -113,18 +128,20 @@ bool WriteAllNow(int fd, const char* data, size_t size) {
 // sigaction.
 void WriteCrashSnapshotNow() {
   SignalContext& ctx = Context();
-  SnapshotStore& s = ctx.snapshots[ctx.currentSnapshot];
-  if (s.textLength == 0) return;
-  const size_t length = s.textLength;
-  s.textLength = 0;  // once, even if a second crash comes while this runs
-  WriteEmergencyFile(s.places, s.directoryCount, s.name, s.text.data(), length, s.path,
-                     sizeof s.path, s.notice, sizeof s.notice);
+  const int current = ctx.currentSnapshot;
+  SnapshotText& t = ctx.texts[current & 1];
+  const SnapshotPlaces& p = ctx.places[current >> 1];
+  if (t.textLength == 0) return;
+  const size_t length = t.textLength;
+  t.textLength = 0;  // once, even if a second crash comes while this runs
+  WriteEmergencyFile(p.places, p.directoryCount, p.name, t.text.data(), length, ctx.path,
+                     sizeof ctx.path, ctx.notice, sizeof ctx.notice);
   // Standard error may be a pipe that has gone with the terminal.
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, nullptr);
-  WriteAllNow(STDERR_FILENO, s.notice, strlen(s.notice));
+  WriteAllNow(STDERR_FILENO, ctx.notice, strlen(ctx.notice));
   WriteAllNow(STDERR_FILENO, "\n", 1);
 }
 
@@ -241,32 +258,44 @@ void RemoveSignalHandlers() {
 
 void SetCrashSnapshot(const CrashSnapshot& snapshot) {
   SignalContext& ctx = Context();
-  const int next = 1 - ctx.currentSnapshot;
-  SnapshotStore& s = ctx.snapshots[next];
-  s.directoryCount = 0;
-  for (const std::string& dir : snapshot.directories) {
-    if (s.directoryCount == kSnapshotDirectories) break;
-    if (dir.empty() || dir.size() >= PATH_MAX) continue;
-    std::memcpy(s.directories[s.directoryCount], dir.c_str(), dir.size() + 1);
-    s.places[s.directoryCount] = s.directories[s.directoryCount];
-    ++s.directoryCount;
+  int placesAt = ctx.currentSnapshot >> 1;
+  if (!ctx.placesSet || snapshot.name != ctx.lastName ||
+      snapshot.directories != ctx.lastDirectories) {
+    placesAt = 1 - placesAt;
+    SnapshotPlaces& p = ctx.places[placesAt];
+    p.directoryCount = 0;
+    for (const std::string& dir : snapshot.directories) {
+      if (p.directoryCount == kSnapshotDirectories) break;
+      if (dir.empty() || dir.size() >= PATH_MAX) continue;
+      std::memcpy(p.directories[p.directoryCount], dir.c_str(), dir.size() + 1);
+      p.places[p.directoryCount] = p.directories[p.directoryCount];
+      ++p.directoryCount;
+    }
+    const bool nameFits = !snapshot.name.empty() && snapshot.name.size() < PATH_MAX;
+    if (nameFits)
+      std::memcpy(p.name, snapshot.name.c_str(), snapshot.name.size() + 1);
+    else
+      p.name[0] = '\0';
+    ctx.lastName = snapshot.name;
+    ctx.lastDirectories = snapshot.directories;
+    ctx.placesSet = true;
   }
-  const bool nameFits = !snapshot.name.empty() && snapshot.name.size() < PATH_MAX;
-  if (nameFits) std::memcpy(s.name, snapshot.name.c_str(), snapshot.name.size() + 1);
-  s.textLength = 0;
-  if (nameFits && !snapshot.bytes.empty()) {
+  const int textAt = 1 - (ctx.currentSnapshot & 1);
+  SnapshotText& t = ctx.texts[textAt];
+  t.textLength = 0;
+  if (ctx.places[placesAt].name[0] != '\0' && !snapshot.bytes.empty()) {
     // The whole text, however long: a crash must not cut it.
     try {
-      if (s.text.size() < snapshot.bytes.size()) s.text.resize(snapshot.bytes.size());
-      std::memcpy(s.text.data(), snapshot.bytes.data(), snapshot.bytes.size());
-      s.textLength = snapshot.bytes.size();
+      if (t.text.size() < snapshot.bytes.size()) t.text.resize(snapshot.bytes.size());
+      std::memcpy(t.text.data(), snapshot.bytes.data(), snapshot.bytes.size());
+      t.textLength = snapshot.bytes.size();
     } catch (...) {
-      s.textLength = 0;
+      t.textLength = 0;
     }
   }
   // The copy is whole before a handler can see it.
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  ctx.currentSnapshot = next;
+  ctx.currentSnapshot = textAt | placesAt << 1;
 }
 
 int SignalWakeFd() {
