@@ -122,8 +122,12 @@ bool PlainTemplate::parse(const std::string& capability) {
 
 namespace {
 size_t Digits(int n) {
+  unsigned v = n < 0 ? 0u - static_cast<unsigned>(n) : static_cast<unsigned>(n);
   size_t d = n < 0 ? 2 : 1;
-  for (unsigned v = n < 0 ? 0u - static_cast<unsigned>(n) : static_cast<unsigned>(n); v >= 10; v /= 10) ++d;
+  while (v >= 10) {
+    v /= 10;
+    ++d;
+  }
   return d;
 }
 }  // namespace

@@ -58,8 +58,10 @@ TEST(CrashSnapshotStore, TheLastSnapshotGoesWhereItWasToGo) {
       {"a new place", {{0, "A\r\n"}, {1, "B\r\n"}}, 1, "B\r\n"},
       {"a new place, the same text", {{0, "A\r\n"}, {1, "A\r\n"}}, 1, "A\r\n"},
       {"there and back", {{0, "A\r\n"}, {1, "B\r\n"}, {0, "C\r\n"}}, 0, "C\r\n"},
-      {"a new place, then new texts", {{0, "A\r\n"}, {1, "B\r\n"}, {1, "C\r\n"}, {1, "D\r\n"}},
-       1, "D\r\n"},
+      {"a new place, then new texts",
+       {{0, "A\r\n"}, {1, "B\r\n"}, {1, "C\r\n"}, {1, "D\r\n"}},
+       1,
+       "D\r\n"},
       {"nothing left to lose", {{0, "A\r\n"}, {0, ""}}, -1, ""},
   };
   for (const Case& c : cases) {
