@@ -17,7 +17,8 @@ TEST=(libgtest-dev libbenchmark-dev tmux clang-format
   cups-daemon cups-client  # a private print service for the printing tests
   zip unzip                # archives made by Info-ZIP and checked with unzip -t
   clang libclang-rt-dev    # the fuzz targets (libFuzzer's runtime is only recommended by clang)
-  nano mg)                 # the peers of bench/terminal_bench.py
+  nano mg                  # the peers of bench/terminal_bench.py
+  valgrind)                # callgrind, for bench/hot_order.py and bench/terminal_drive.py
 
 case "${1:-test}" in
   run) wanted=("${RUN[@]}") ;;
