@@ -63,8 +63,8 @@ struct SignalContext {
   // text touches comes first, the places (large and seldom written) last.
   volatile sig_atomic_t currentSnapshot = 0;
   SnapshotText texts[2];
-  // What the current places were made from (never read by a handler).
-  bool placesSet = false;
+  // What the current places were made from (never read by a handler); at
+  // first none, as the empty places say.
   std::vector<std::string> lastDirectories;
   std::string lastName;
   // The handler's room for the copy's path and the line about it.
@@ -259,8 +259,7 @@ void RemoveSignalHandlers() {
 void SetCrashSnapshot(const CrashSnapshot& snapshot) {
   SignalContext& ctx = Context();
   int placesAt = ctx.currentSnapshot >> 1;
-  if (!ctx.placesSet || snapshot.name != ctx.lastName ||
-      snapshot.directories != ctx.lastDirectories) {
+  if (snapshot.name != ctx.lastName || snapshot.directories != ctx.lastDirectories) {
     placesAt = 1 - placesAt;
     SnapshotPlaces& p = ctx.places[placesAt];
     p.directoryCount = 0;
@@ -278,7 +277,6 @@ void SetCrashSnapshot(const CrashSnapshot& snapshot) {
       p.name[0] = '\0';
     ctx.lastName = snapshot.name;
     ctx.lastDirectories = snapshot.directories;
-    ctx.placesSet = true;
   }
   const int textAt = 1 - (ctx.currentSnapshot & 1);
   SnapshotText& t = ctx.texts[textAt];
