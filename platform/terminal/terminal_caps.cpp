@@ -107,7 +107,7 @@ bool PlainTemplate::parse(const std::string& capability) {
       ++add;
     } else if (op == 'p' && i + 3 < capability.size() && capability[i + 2] == '%' &&
                capability[i + 3] == 'd' && (capability[i + 1] == '1' || capability[i + 1] == '2')) {
-      if (count_ + 1u >= pieces_.size() || text_.size() > UINT16_MAX) return fail();
+      if (count_ + 1u >= pieces_.size()) return fail();
       pieces_[count_++] = {static_cast<uint16_t>(text_.size()),
                            static_cast<uint8_t>(capability[i + 1] - '0'), add};
       i += 3;
@@ -115,6 +115,7 @@ bool PlainTemplate::parse(const std::string& capability) {
       return fail();
     }
   }
+  // Every piece ends within the text: the text's length bounds them all.
   if (text_.size() > UINT16_MAX) return fail();
   pieces_[count_++] = {static_cast<uint16_t>(text_.size()), 0, 0};
   return true;
