@@ -34,8 +34,9 @@ struct Page {
   // The rows written since the terminal last showed the page (bit row - 1):
   // only these can differ from what it shows. A cell reached through the
   // non-const at() marks its row; a write to `cells` itself marks its rows
-  // with touch(). A new page has every row marked, and so has a page
-  // assigned in whole: whatever it held before is gone.
+  // with touch(); the video services mark a row only when a cell in it
+  // comes out other than it was. A new page has every row marked, and so
+  // has a page assigned in whole: whatever it held before is gone.
   uint32_t touchedRows = kEveryRow;
   Page() = default;
   Page(const Page&) = default;

@@ -29,16 +29,24 @@ void SetCell(Cell& cell, char ch, int colour) {
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
 static_assert(sizeof(Cell) == 2 && offsetof(Cell, ch) == 0 && offsetof(Cell, attr) == 1);
 
-void PutEight(Cell* out, Bytes16 chars, Bytes16 attrs) {
+// Puts eight cells and gathers into `changed` the bits in which they differ
+// from what the cells held.
+void PutEight(Cell* out, Bytes16 chars, Bytes16 attrs, Bytes16& changed) {
   const Bytes16 cells =
       __builtin_shufflevector(chars, attrs, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+  Bytes16 was;
+  std::memcpy(&was, static_cast<const void*>(out), sizeof was);
+  changed |= was ^ cells;
   std::memcpy(static_cast<void*>(out), &cells, sizeof cells);
 }
 
+// Returns how many cells it wrote; `changed` is set when one of them came
+// out other than it was.
 int WriteEightAtATime(Cell* __restrict out, const uint8_t* __restrict in, int given, int count,
-                      uint8_t attr) {
+                      uint8_t attr, bool& changed) {
   const Bytes16 attrs = Bytes16{} + attr;
   const Bytes16 blanks = Bytes16{} + static_cast<uint8_t>(' ');
+  Bytes16 differ{};
   int i = 0;
   for (; i + 8 <= count; i += 8) {
     Bytes16 chars = blanks;
@@ -46,41 +54,69 @@ int WriteEightAtATime(Cell* __restrict out, const uint8_t* __restrict in, int gi
       std::memcpy(&chars, in + i, 8);
     else if (i < given)
       std::memcpy(&chars, in + i, static_cast<size_t>(given - i));
-    PutEight(out + i, chars, attrs);
+    PutEight(out + i, chars, attrs, differ);
   }
+  uint64_t halves[2];
+  std::memcpy(halves, &differ, sizeof halves);
+  changed = (halves[0] | halves[1]) != 0;
   return i;
 }
 
+// One cell set as SetCell sets it; its row is marked as written only when
+// the cell comes out other than it was.
+void PutCell(Page& page, size_t index, char ch, int colour) {
+  Cell& cell = page.cells[index];
+  const Cell was = cell;
+  SetCell(cell, ch, colour);
+  if (cell != was) page.touch(static_cast<int>(index) / kScreenCols + 1);
+}
+
 // Writes `n` cells from cell index `start` onwards, row after row, clipped to
-// the page: the characters of `text` and then blanks once it runs out.
+// the page: the characters of `text` and then blanks once it runs out. The
+// rows are marked as written only when a cell comes out other than it was:
+// a window painted again as it stands leaves the terminal nothing to compare.
 void WriteCells(Services& sv, std::string_view text, size_t n, int start, int colour) {
   Page& page = sv.platform.page;
   auto& cells = page.cells;
   if (n == 1 && text.size() == 1) {
     // One character (a frame cell, a mark) without the run's set-up.
     if (start < 0 || start >= static_cast<int>(cells.size())) return;
-    page.touch(start / kScreenCols + 1);
-    SetCell(cells[static_cast<size_t>(start)], text[0], colour);
+    PutCell(page, static_cast<size_t>(start), text[0], colour);
     return;
   }
   const int first = std::max(start, 0);
   const int end = std::min(start + static_cast<int>(n), static_cast<int>(cells.size()));
   if (first >= end) return;
-  const int firstRow = first / kScreenCols, lastRow = (end - 1) / kScreenCols;
-  page.touchedRows |= ((2u << lastRow) - 1) & ~((1u << firstRow) - 1);
   Cell* __restrict out = cells.data() + first;
   const int skip = first - start;
   const int count = end - first;
   const int given = std::clamp(static_cast<int>(text.size()) - skip, 0, count);
   const auto* __restrict in = reinterpret_cast<const uint8_t*>(text.data()) + skip;
+  // The differences are gathered without a branch per cell.
+  unsigned differ = 0;
   if (KeepsColour(colour)) {
-    for (int i = 0; i < given; ++i) out[i].ch = in[i];
-    for (int i = given; i < count; ++i) out[i].ch = ' ';
+    for (int i = 0; i < given; ++i) {
+      differ |= out[i].ch ^ in[i];
+      out[i].ch = in[i];
+    }
+    for (int i = given; i < count; ++i) {
+      differ |= out[i].ch ^ ' ';
+      out[i].ch = ' ';
+    }
   } else {
     const auto attr = static_cast<uint8_t>(colour);
-    for (int i = WriteEightAtATime(out, in, given, count, attr); i < count; ++i)
-      out[i] = Cell{i < given ? in[i] : static_cast<uint8_t>(' '), attr};
+    bool eights = false;
+    int i = WriteEightAtATime(out, in, given, count, attr, eights);
+    for (; i < count; ++i) {
+      const Cell want{i < given ? in[i] : static_cast<uint8_t>(' '), attr};
+      differ |= (out[i].ch ^ want.ch) | (out[i].attr ^ want.attr);
+      out[i] = want;
+    }
+    differ |= eights ? 1u : 0u;
   }
+  if (differ == 0) return;
+  const int firstRow = first / kScreenCols, lastRow = (end - 1) / kScreenCols;
+  page.touchedRows |= ((2u << lastRow) - 1) & ~((1u << firstRow) - 1);
 }
 
 int CellIndex(int row, int col) {
@@ -138,7 +174,8 @@ void PrintColumn(Services& sv, char ch, int count, int row, int col, int colour)
   if (col < 1 || col > kScreenCols) return;
   Page& page = sv.platform.page;
   const int last = std::min(row + count - 1, kScreenRows);
-  for (int r = std::max(row, 1); r <= last; ++r) SetCell(page.at(r, col), ch, colour);
+  for (int r = std::max(row, 1); r <= last; ++r)
+    PutCell(page, static_cast<size_t>(CellIndex(r, col)), ch, colour);
 }
 
 void PrintAtCursor(Services& sv, const std::string& text, int colour) {

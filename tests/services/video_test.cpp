@@ -509,6 +509,28 @@ TEST_F(Screen, WritersMarkTheRowsTheyWrite) {
     if (c.rows.empty()) want = Page::kEveryRow;
     EXPECT_EQ(platform.page.touchedRows, want) << c.what;
   }
+  // Cells written again as they are mark nothing (a run long enough to be
+  // written eight cells at a time, a single cell, a column); one changed
+  // cell anywhere in a run, or a changed colour alone, marks its row.
+  auto writeAll = [&](const char* text, int colour, char bar) {
+    PrintPadded(sv, text, 30, 8, 1, colour);
+    PrintAt(sv, "+", 9, 5, colour);
+    PrintColumn(sv, bar, 2, 10, 7, colour);
+  };
+  writeAll("the same text, long enough", 0x1E, '|');
+  platform.page.touchedRows = 0;
+  writeAll("the same text, long enough", 0x1E, '|');
+  PrintAt(sv, "+", 9, 5, 255);
+  EXPECT_EQ(platform.page.touchedRows, 0u);
+  writeAll("the same text, long en0ugh", 0x1E, '|');
+  EXPECT_EQ(platform.page.touchedRows, 1u << 7);
+  platform.page.touchedRows = 0;
+  writeAll("the same text, long en0ugh", 0x1F, '|');
+  EXPECT_EQ(platform.page.touchedRows, 1u << 7 | 1u << 8 | 1u << 9 | 1u << 10);
+  platform.page.touchedRows = 0;
+  writeAll("the same text, long en0ugh", 0x1F, '!');
+  PrintAt(sv, "-", 9, 5, 255);
+  EXPECT_EQ(platform.page.touchedRows, 1u << 8 | 1u << 9 | 1u << 10);
   // A page assigned in whole is new in every row.
   platform.page.touchedRows = 0;
   platform.page = Page(platform.page);
