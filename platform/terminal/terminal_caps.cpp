@@ -2,7 +2,6 @@
 
 #include <curses.h>
 #include <term.h>
-#include <charconv>
 
 namespace quelp::term {
 
@@ -131,6 +130,19 @@ size_t Digits(int n) {
   }
   return d;
 }
+
+// `n` in decimal at the end of `out`, made from the right in a small buffer.
+void AppendDecimal(std::string& out, int n) {
+  char digits[12];
+  char* at = digits + sizeof digits;
+  unsigned v = n < 0 ? 0u - static_cast<unsigned>(n) : static_cast<unsigned>(n);
+  do {
+    *--at = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  if (n < 0) *--at = '-';
+  out.append(at, static_cast<size_t>(digits + sizeof digits - at));
+}
 }  // namespace
 
 size_t PlainTemplate::length(int p1, int p2) const {
@@ -146,13 +158,9 @@ void PlainTemplate::appendTo(std::string& out, int p1, int p2) const {
   size_t at = 0;
   for (uint8_t i = 0; i < count_; ++i) {
     const Piece& piece = pieces_[i];
-    out.append(text_, at, piece.textEnd - at);
+    out.append(text_.data() + at, piece.textEnd - at);
     at = piece.textEnd;
-    if (piece.param == 0) continue;
-    char digits[12];
-    const auto made =
-        std::to_chars(digits, digits + sizeof digits, (piece.param == 1 ? p1 : p2) + piece.add);
-    out.append(digits, made.ptr);
+    if (piece.param != 0) AppendDecimal(out, (piece.param == 1 ? p1 : p2) + piece.add);
   }
 }
 
