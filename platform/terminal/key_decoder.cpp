@@ -60,19 +60,19 @@ int64_t KeyDecoder::deadline() const {
 
 void KeyDecoder::expire(int64_t nowMs) {
   if (pending_.empty() || nowMs < deadline()) return;
-  decode(true);
+  pending_.erase(0, decode(pending_, true));
   heldSince_ = -1;
 }
 
-void KeyDecoder::decode(bool final) {
+size_t KeyDecoder::decode(std::string_view buf, bool final) {
   size_t pos = 0;
-  while (pos < pending_.size()) {
-    Step step = decodeOne(std::string_view(pending_).substr(pos), final);
+  while (pos < buf.size()) {
+    Step step = decodeOne(buf.substr(pos), final);
     if (step.result == Result::kIncomplete) break;
     if (step.result == Result::kKey) keys.push_back(std::move(step.key));
     pos += step.length;
   }
-  pending_.erase(0, pos);
+  return pos;
 }
 
 KeyDecoder::Step KeyDecoder::decodeOne(std::string_view buf, bool final) const {

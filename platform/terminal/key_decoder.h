@@ -35,8 +35,15 @@ class KeyDecoder {
   template <std::invocable Clock>
   void feed(std::string_view bytes, Clock&& clock) {
     if (bytes.empty()) return;
-    pending_.append(bytes);
-    decode(false);
+    if (pending_.empty()) {
+      // Nothing held back (the common case): the bytes are decoded where
+      // they are, and only an unfinished end is kept.
+      const size_t used = decode(bytes, false);
+      if (used < bytes.size()) pending_.assign(bytes.substr(used));
+    } else {
+      pending_.append(bytes);
+      pending_.erase(0, decode(pending_, false));
+    }
     heldSince_ = pending_.empty() ? -1 : static_cast<int64_t>(clock());
   }
   // When bytes are held back, the time at which expire() resolves them;
@@ -59,7 +66,8 @@ class KeyDecoder {
   static Step Found(size_t length, KeyEvent key) { return {Result::kKey, length, std::move(key)}; }
   static Step Drop(size_t length) { return {Result::kDrop, length, {}}; }
   static Step Incomplete() { return {Result::kIncomplete, 0, {}}; }
-  void decode(bool final);
+  // Decodes keys from the start of `buf`; returns how many bytes they took.
+  size_t decode(std::string_view buf, bool final);
   Step decodeOne(std::string_view buf, bool final) const;
   Step decodeEscape(std::string_view buf, bool final) const;
   Step decodeSequence(std::string_view buf) const;
