@@ -1,5 +1,6 @@
 #include "platform/terminal/key_decoder.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/cp437.h"
@@ -100,18 +101,30 @@ KeyDecoder::Step KeyDecoder::decodeEscape(std::string_view buf, bool final) cons
   // The terminal's own definitions and the fixed sequences: the longest
   // one that the bytes start with, unless they could still grow into a
   // longer one.
-  const std::pair<const std::string, KeyEvent>* best = nullptr;
-  bool longer = false;
-  for (auto i = defined_.lower_bound(buf.substr(0, 2)); i != defined_.end(); ++i) {
-    const std::string& seq = i->first;
-    if (seq.compare(0, 2, buf.substr(0, 2)) != 0) break;
-    if (buf.starts_with(seq)) {
-      if (!best || seq.size() > best->first.size()) best = &*i;
-    } else if (seq.size() > buf.size() && std::string_view(seq).starts_with(buf)) {
-      longer = true;
-    }
+  // In the sorted definitions, those that go on from the bytes come right
+  // after them, so the first one after the bytes tells whether they could
+  // grow.
+  if (!final) {
+    const auto after = defined_.upper_bound(buf);
+    if (after != defined_.end() && std::string_view(after->first).starts_with(buf))
+      return Incomplete();
   }
-  if (longer && !final) return Incomplete();
+  // The greatest definition not after the bytes is the longest one they
+  // start with, when they start with it; else the longest is no longer
+  // than the start the two have in common, and is looked for in that.
+  const std::pair<const std::string, KeyEvent>* best = nullptr;
+  for (std::string_view part = buf; part.size() >= 2;) {
+    auto at = defined_.upper_bound(part);
+    if (at == defined_.begin()) break;
+    const std::string_view seq = (--at)->first;
+    if (part.starts_with(seq)) {
+      if (seq.size() >= 2) best = &*at;
+      break;
+    }
+    const size_t common = static_cast<size_t>(
+        std::mismatch(part.begin(), part.end(), seq.begin(), seq.end()).first - part.begin());
+    part = part.substr(0, common);
+  }
   if (best) return Found(best->first.size(), best->second);
 
   unsigned char next = static_cast<unsigned char>(buf[1]);

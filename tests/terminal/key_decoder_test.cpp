@@ -319,6 +319,31 @@ TEST(KeyDecoder, TerminalDefinitionComesFirst) {
   EXPECT_EQ(keys[0].key, "\x08");
 }
 
+// The longest definition the bytes start with wins, also when a longer
+// one sorts between it and the bytes; bytes that a longer definition goes
+// on from are held back until it comes or the escape delay runs out.
+TEST(KeyDecoder, LongestDefinitionTheBytesStartWith) {
+  KeyDecoder d;
+  d.define("\x1b[9", KeyEvent{Key("<F9>"), false});
+  d.define("\x1b[9;3Q", KeyEvent{Key("<F10>"), true});
+  auto keys = DecodeAll(d, "\x1b[9;5Q");
+  ASSERT_EQ(keys.size(), 4u);
+  EXPECT_EQ(keys[0].key, Key("<F9>"));
+  EXPECT_EQ(keys[1].key + keys[2].key + keys[3].key, ";5Q");
+  d.feed("\x1b[9;3", 1000);
+  EXPECT_TRUE(d.keys.empty());
+  d.feed("Q", 1001);
+  ASSERT_EQ(d.keys.size(), 1u);
+  EXPECT_EQ(d.keys[0].key, Key("<F10>"));
+  EXPECT_TRUE(d.keys[0].shift);
+  d.keys.clear();
+  d.feed("\x1b[9", 2000);
+  EXPECT_TRUE(d.keys.empty());
+  d.expire(3000);
+  ASSERT_EQ(d.keys.size(), 1u);
+  EXPECT_EQ(d.keys[0].key, Key("<F9>"));
+}
+
 // However the bytes are split between reads (as long as the escape delay
 // does not run out between them), the keys come out the same, and
 // nothing is left held back once the delay is over. (LF is left out: CR LF
