@@ -68,7 +68,6 @@ int main(int argc, char** argv) {
     if (code && address == start) {
       if (started) keys.push_back(touched.take());
       started = counting = true;
-      touched = Touched{};
     } else if (code && stop != 0 && address == stop) {
       counting = false;
     }
