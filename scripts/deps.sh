@@ -18,7 +18,7 @@ TEST=(libgtest-dev libbenchmark-dev tmux clang-format
   zip unzip                # archives made by Info-ZIP and checked with unzip -t
   clang libclang-rt-dev    # the fuzz targets (libFuzzer's runtime is only recommended by clang)
   nano mg                  # the peers of bench/terminal_bench.py
-  valgrind)                # callgrind, for bench/hot_order.py and bench/terminal_drive.py
+  valgrind)                # callgrind and lackey, for bench/hot_order.py, terminal_drive.py and terminal_lines.py
 
 case "${1:-test}" in
   run) wanted=("${RUN[@]}") ;;

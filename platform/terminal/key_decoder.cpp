@@ -100,10 +100,9 @@ KeyDecoder::Step KeyDecoder::decodeEscape(std::string_view buf, bool final) cons
   }
   // The terminal's own definitions and the fixed sequences: the longest
   // one that the bytes start with, unless they could still grow into a
-  // longer one.
-  // In the sorted definitions, those that go on from the bytes come right
-  // after them, so the first one after the bytes tells whether they could
-  // grow.
+  // longer one. In the sorted definitions, those that go on from the bytes
+  // come right after them, so the first one after the bytes tells whether
+  // they could grow.
   if (!final) {
     const auto after = defined_.upper_bound(buf);
     if (after != defined_.end() && std::string_view(after->first).starts_with(buf))
