@@ -74,10 +74,23 @@ void PaintFrame(EditorContext& ed) {
   PrintPadded(sv, RulerFrom(ed, st.ViewColumn), st.WindowColumns, top, st.ScreenColumn, kBarAttr);
   put(kUpDownArrow, top, right, ed.FrameColour);
   PrintColumn(sv, kVertical, st.WindowRows, st.ScreenRow, left, ed.FrameColour);
-  PrintColumn(sv, kShade, st.WindowRows, st.ScreenRow, right, kBarAttr);
-  put(kArrowUp, st.ScreenRow, right, kBarAttr);
-  put(kArrowDown, st.ScreenRow + st.WindowRows - 1, right, kBarAttr);
-  put(kThumb, st.ScreenRow + 1 + VerticalThumb(st), right, kBarAttr);
+  // The vertical bar: the arrows at its ends, the thumb, shade between.
+  // Each cell is written once with what it shows, so that a row is not
+  // marked as changed by a shade written under the thumb or an arrow.
+  const int last = st.ScreenRow + st.WindowRows - 1;
+  const int thumb = st.ScreenRow + 1 + VerticalThumb(st);
+  for (int row = st.ScreenRow; row <= last; ++row) {
+    const char c = row == thumb          ? kThumb
+                   : row == last         ? kArrowDown
+                   : row == st.ScreenRow ? kArrowUp
+                                         : kShade;
+    put(c, row, right, kBarAttr);
+  }
+  if (last < st.ScreenRow) {
+    put(kArrowUp, st.ScreenRow, right, kBarAttr);
+    put(kArrowDown, last, right, kBarAttr);
+  }
+  if (thumb < st.ScreenRow || thumb > last) put(kThumb, thumb, right, kBarAttr);
 
   put(kCornerBottomLeft, bottom, left, ed.FrameColour);
   IntDigits digits;

@@ -162,6 +162,25 @@ TEST(Window, IndicatorsFollowTheCursor) {
   EXPECT_EQ(f.platform.page.at(17, 26).ch, 176);
 }
 
+TEST(Window, AKeyMarksOnlyTheRowsItChanges) {
+  // The window is painted whole after each key; the rows whose cells come
+  // out as they were (the scroll bar's arrows and thumb among them) are
+  // not marked for the terminal to compare.
+  struct Case {
+    const char* keys;
+    uint32_t rows;  // bit row - 1
+  } cases[] = {{"b", 1u << 6 | 1u << 16}, {"<Right>", 1u << 16}, {"<Down>", 1u << 16}};
+  for (const auto& c : cases) {
+    EditorFixture f;
+    f.lines = TextOf({"first line", "second"});
+    f.Open();
+    f.Type("a");
+    f.platform.page.touchedRows = 0;
+    f.Press(c.keys);
+    EXPECT_EQ(f.platform.page.touchedRows, c.rows) << c.keys;
+  }
+}
+
 TEST(Window, SmallerWindowRestoresWhatItUncovers) {
   EditorFixture f;
   for (int r = 1; r <= 25; ++r) PrintAt(f.sv, std::string(80, 'z'), r, 1, 7);
