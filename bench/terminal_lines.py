@@ -10,9 +10,11 @@ with --whole, to the next wait). After the idle wait for a key none of
 these lines is in the processor's caches, so each costs time that an
 instruction count does not show; unlike a time, the count is the same
 from run to run, which makes it the figure to weigh a small change by.
-The first 20 keys are left out (first uses). Takes a few minutes.
+The first 20 keys are left out (first uses). With --functions, each
+function's mean lines of code and of data per key come first (a function's
+inlined callees count with it). Takes a few minutes.
 
-Usage: bench/terminal_lines.py [--keys typing|moving] [--whole] [--each] [QUELP]
+Usage: bench/terminal_lines.py [--keys typing|moving] [--whole] [--each] [--functions] [QUELP]
   (default: build/bench/app/quelp; line_counter from build/bench/bench)
 """
 
@@ -40,11 +42,24 @@ def address(program, name, base):
     sys.exit(f"{program} has no {name}")
 
 
+def symbol_file(program, base, path):
+    """Writes the program's functions as "START SIZE NAME" lines, addresses as loaded."""
+    out = subprocess.run(["nm", "-C", "-S", "--defined-only", program], capture_output=True,
+                         text=True, check=True).stdout
+    with open(path, "w") as f:
+        for line in out.splitlines():
+            parts = line.split(" ", 3)
+            if len(parts) == 4 and parts[2] in "tTwW":
+                f.write(f"{int(parts[0], 16) + base:x} {parts[1]} {parts[3]}\n")
+    return path
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--keys", choices=("typing", "moving"), default="typing")
     ap.add_argument("--whole", action="store_true", help="count to the next wait, not to the write")
     ap.add_argument("--each", action="store_true", help="print every key's counts")
+    ap.add_argument("--functions", action="store_true", help="print the lines of each function")
     ap.add_argument("quelp", nargs="?", default=os.path.join(ROOT, "build/bench/app/quelp"))
     args = ap.parse_args()
     counter = os.path.join(ROOT, "build/bench/bench/line_counter")
@@ -62,7 +77,9 @@ def main():
     try:
         fifo = os.path.join(workdir, "trace")
         os.mkfifo(fifo)
-        argv = [counter, f"{start:x}"] + ([] if args.whole else [f"{stop:x}"])
+        argv = [counter, f"{start:x}", "0" if args.whole else f"{stop:x}", "20"]
+        if args.functions:
+            argv.append(symbol_file(program, base, os.path.join(workdir, "symbols")))
         # The shell opens the pipe, so that this script does not wait on it.
         count = subprocess.Popen(["sh", "-c", 'exec "$@" < "$TRACE"', "sh"] + argv,
                                  env=dict(os.environ, TRACE=fifo), stdout=subprocess.PIPE, text=True)
@@ -77,7 +94,9 @@ def main():
             pass  # the counter has read the whole trace and gone
         out, _ = count.communicate()
         lines = out.splitlines()
-        print("\n".join(lines if args.each else lines[-1:]))
+        each = [line for line in lines if line.startswith("key ")]
+        rest = [line for line in lines if not line.startswith("key ")]
+        print("\n".join((each if args.each else []) + rest))
         return count.returncode
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
