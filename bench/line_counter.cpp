@@ -1,7 +1,7 @@
 // Reads a valgrind lackey trace (--trace-mem=yes) on standard input and
 // counts, for each key, the distinct cache lines (64 bytes) and pages
 // (4 KiB) of code and of data the program touched. A key starts where the
-// instruction at the start address runs and, with a stop address, ends
+// instruction at the start address runs and, with a stop address (0: none), ends
 // where the instruction there runs (the rest until the next key is not
 // counted). Prints one line per key, then the medians after the first
 // `skip` keys. With a symbol file (lines of "START_HEX SIZE_HEX NAME", the
@@ -25,12 +25,16 @@ struct KeyCount {
   size_t codeLines, codePages, dataLines, dataPages;
 };
 
+// The cache lines an access of `size` bytes at `address` covers.
+void AddLines(std::unordered_set<uint64_t>& lines, uint64_t address, unsigned size) {
+  for (uint64_t line = address >> 6; line <= (address + std::max(size, 1u) - 1) >> 6; ++line)
+    lines.insert(line);
+}
+
 struct Touched {
   std::unordered_set<uint64_t> codeLines, codePages, dataLines, dataPages;
   void add(bool code, uint64_t address, unsigned size) {
-    auto& lines = code ? codeLines : dataLines;
-    for (uint64_t line = address >> 6; line <= (address + std::max(size, 1u) - 1) >> 6; ++line)
-      lines.insert(line);
+    AddLines(code ? codeLines : dataLines, address, size);
     (code ? codePages : dataPages).insert(address >> 12);
   }
   KeyCount take() {
@@ -81,9 +85,7 @@ struct ByFunction {
   std::unordered_map<size_t, std::unordered_set<uint64_t>> code, data;
   std::unordered_map<size_t, std::pair<size_t, size_t>> sums;
   void add(size_t function, bool isCode, uint64_t address, unsigned size) {
-    auto& lines = (isCode ? code : data)[function];
-    for (uint64_t line = address >> 6; line <= (address + std::max(size, 1u) - 1) >> 6; ++line)
-      lines.insert(line);
+    AddLines((isCode ? code : data)[function], address, size);
   }
   void endKey(bool counted) {
     if (counted) {
@@ -105,7 +107,7 @@ size_t Median(std::vector<size_t> v) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: line_counter START_HEX [STOP_HEX] [SKIP]\n");
+    std::fprintf(stderr, "usage: line_counter START_HEX [STOP_HEX] [SKIP] [SYMBOLS]\n");
     return 2;
   }
   const uint64_t start = std::strtoull(argv[1], nullptr, 16);
