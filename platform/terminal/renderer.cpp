@@ -513,8 +513,9 @@ void Renderer::update(const Page& page, const CursorState& cursor) {
   if (termRow_ == cursor.row && termCol_ == cursor.col) noteSavePoint();
   for (int r = 1; r <= rows; ++r) {
     const size_t rowStart = static_cast<size_t>((r - 1) * kScreenCols);
-    // The page writers mark a row only when a cell in it comes out other
-    // than it was, so a marked row is compared cell by cell at once.
+    // The video services mark a row only when a cell in it comes out
+    // other than it was, so a marked row is compared cell by cell at once
+    // (one marked but unchanged costs only the compare).
     if (unknown_ == 0 && (written >> (r - 1) & 1u) == 0) continue;
     for (int c = 1; c <= kScreenCols; ++c) {
       const size_t i = rowStart + static_cast<size_t>(c - 1);
