@@ -17,7 +17,6 @@
 //
 // Usage: key_driver KEYS_FILE ROUNDS QUIET_MS PROGRAM...
 //   (PROGRAM is one argument, split at blanks: "mg -n")
-#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -29,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -148,8 +148,8 @@ struct Program {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     close(fd);
-    std::string rm = "rm -rf '" + home + "'";
-    if (std::system(rm.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", home.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
   }
 };
 
