@@ -36,6 +36,8 @@
 #include <utility>
 #include <vector>
 
+#include "bench/median.h"
+
 namespace {
 
 struct Key {
@@ -153,12 +155,6 @@ struct Program {
   }
 };
 
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -208,8 +204,8 @@ int main(int argc, char** argv) {
         phase = keys[k].phase;
       }
       for (size_t j = 0; j < n; ++j) {
-        Program& p = programs[(j + k) % n];
         const size_t i = (j + k) % n;
+        Program& p = programs[i];
         const double sent = NowUs();
         last = 0;
         p.send(keys[k]);

@@ -19,6 +19,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "bench/median.h"
+
 namespace {
 
 struct KeyCount {
@@ -96,12 +98,6 @@ struct ByFunction {
     data.clear();
   }
 };
-
-size_t Median(std::vector<size_t> v) {
-  if (v.empty()) return 0;
-  std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
-  return v[v.size() / 2];
-}
 
 }  // namespace
 
